@@ -15,9 +15,16 @@ namespace {
 
 std::atomic<long> allocations{0};
 
+// Like the library's operator new: the new-handler runs until memory is
+// found or there is no handler left; nullptr then.
 void* CountedAllocation(std::size_t size) {
   ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
+  for (;;) {
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) return nullptr;
+    handler();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,177 @@
+// The axiom checks, and the builders with which they fill their lists.
+//
+// Every check is a template over the list type under test. A value-
+// initialised ListType is that type's empty list (for list::List that is
+// EmptyList), and the list operations are found by argument-dependent
+// lookup, so that the same checks run against the real list type and
+// against faulty ones. Each check owns one list for its whole run and resets
+// it before every scenario.
+//
+// Conjunctions are && and stop at their first false operand: once a result
+// is false, the inspections that would only feed it are not called. Building
+// lists and moving the cursor always run.
+
+#ifndef LISTCHECK_CHECKER_CHECKS_H_
+#define LISTCHECK_CHECKER_CHECKS_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "list/element_text.h"
+
+namespace checker {
+
+using list::ElementText;
+
+// The one-character text with code 48 + i (low 8 bits): "1", "2", ... for
+// i up to 9.
+inline ElementText ElementForIndex(int i) {
+  const char code = static_cast<char>((48 + i) & 0xFF);
+  return list::MakeElementText(std::string_view(&code, 1));
+}
+
+// Resets `list`, then inserts the texts for 1 to n with InsertAfter.
+template <typename ListType>
+void BuildByInsertAfter(ListType& list, std::int16_t n) {
+  list = ListType{};
+  for (int i = 1; i <= n; ++i) InsertAfter(list, ElementForIndex(i));
+}
+
+// Resets `list`, then inserts the texts for 1 to n with InsertBefore.
+template <typename ListType>
+void BuildByInsertBefore(ListType& list, std::int16_t n) {
+  list = ListType{};
+  for (int i = 1; i <= n; ++i) InsertBefore(list, ElementForIndex(i));
+}
+
+// Puts the cursor on the n-th element from the front: ToFirst, then Next
+// n - 1 times.
+template <typename ListType>
+void AdvanceTo(ListType& list, std::int16_t n) {
+  ToFirst(list);
+  for (int i = 2; i <= n; ++i) Next(list);
+}
+
+// Axiom 1: the empty list is empty, without error.
+template <typename ListType>
+bool CheckAxiom1() {
+  ListType list{};
+  return IsEmpty(list) && !TakeError(list);
+}
+
+// Axiom 2: a list is empty exactly when its length is 0.
+template <typename ListType>
+bool CheckAxiom2() {
+  ListType list{};
+  const bool a = IsEmpty(list) && Length(list) == 0 && !TakeError(list);
+
+  list = ListType{};
+  InsertAfter(list, ElementForIndex(1));
+  bool b = !IsEmpty(list) && Length(list) > 0 && !TakeError(list);
+
+  list = ListType{};
+  InsertBefore(list, ElementForIndex(1));
+  b = b && !IsEmpty(list) && Length(list) > 0;
+
+  return a == b;
+}
+
+// Axiom 3: reading the cursor, and asking first or last, on an empty list
+// are errors. All three scenarios run; they meet only at the end.
+template <typename ListType>
+bool CheckAxiom3() {
+  ListType list{};
+  ElementText text;
+  ReadCurrent(list, text);
+  const bool read_fails = TakeError(list);
+
+  list = ListType{};
+  static_cast<void>(IsFirst(list));
+  const bool first_fails = TakeError(list);
+
+  list = ListType{};
+  static_cast<void>(IsLast(list));
+  const bool last_fails = TakeError(list);
+
+  return read_fails && first_fails && last_fails;
+}
+
+// From the first element, asks about every element but the last: none is
+// the last, and walking there raises no error. Continues `holds`.
+template <typename ListType>
+bool NoneBeforeTheLastIsLast(ListType& list, bool holds) {
+  const int last_pass = Length(list) - 2;
+  for (int i = 0; i <= last_pass; ++i) {
+    holds = holds && !IsLast(list) && !TakeError(list);
+    Next(list);
+  }
+  return holds && !TakeError(list);
+}
+
+// From the first element, steps to every later element: none is the first,
+// and no step raises an error. Continues `holds`.
+template <typename ListType>
+bool NoneAfterTheFirstIsFirst(ListType& list, bool holds) {
+  const int last_pass = Length(list) - 1;
+  for (int i = 1; i <= last_pass; ++i) {
+    Next(list);
+    holds = holds && !IsFirst(list) && !TakeError(list);
+  }
+  return holds;
+}
+
+// Axiom 5: the cursor recognises the first and the last element, in lists
+// built by either insertion. Its five parts all run; they meet at the end.
+template <typename ListType>
+bool CheckAxiom5() {
+  constexpr std::int16_t kBuilt = 4;
+  ListType list{};
+
+  // A single element is the last one.
+  InsertAfter(list, ElementForIndex(1));
+  ToLast(list);
+  bool single_is_last = IsLast(list);
+  list = ListType{};
+  InsertBefore(list, ElementForIndex(1));
+  ToLast(list);
+  single_is_last = single_is_last && IsLast(list);
+
+  // A single element is the first one.
+  list = ListType{};
+  InsertAfter(list, ElementForIndex(1));
+  ToFirst(list);
+  bool single_is_first = IsFirst(list);
+  list = ListType{};
+  InsertBefore(list, ElementForIndex(1));
+  ToFirst(list);
+  single_is_first = single_is_first && IsFirst(list);
+
+  // The fourth of four elements is the last one.
+  BuildByInsertAfter(list, kBuilt);
+  AdvanceTo(list, kBuilt);
+  bool fourth_is_last = IsLast(list);
+  BuildByInsertBefore(list, kBuilt);
+  AdvanceTo(list, kBuilt);
+  fourth_is_last = fourth_is_last && IsLast(list);
+
+  BuildByInsertAfter(list, kBuilt);
+  ToFirst(list);
+  bool no_early_last = NoneBeforeTheLastIsLast(list, true);
+  BuildByInsertBefore(list, kBuilt);
+  ToFirst(list);
+  no_early_last = NoneBeforeTheLastIsLast(list, no_early_last);
+
+  BuildByInsertAfter(list, kBuilt);
+  ToFirst(list);
+  bool no_late_first = NoneAfterTheFirstIsFirst(list, true);
+  BuildByInsertBefore(list, kBuilt);
+  ToFirst(list);
+  no_late_first = NoneAfterTheFirstIsFirst(list, no_late_first);
+
+  return single_is_last && single_is_first && fourth_is_last &&
+         no_early_last && no_late_first;
+}
+
+}  // namespace checker
+
+#endif  // LISTCHECK_CHECKER_CHECKS_H_

@@ -1,0 +1,35 @@
+#include "checker/report.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "checker/texts.h"
+#include "console/console.h"
+
+namespace checker {
+
+void ShowTitle(std::string_view text) {
+  static constexpr std::string_view kSpaces = "                ";
+  console::ClearWindow();
+  for (std::size_t indent = TitleIndent(text.size()); indent > 0;) {
+    const std::size_t chunk = std::min(indent, kSpaces.size());
+    console::Write(kSpaces.substr(0, chunk));
+    indent -= chunk;
+  }
+  console::Write(text);
+  console::EndLine();
+  console::EndLine();
+}
+
+void ReportAxiom(std::int16_t number, bool verdict) {
+  std::array<char, 8> digits;
+  const auto end = std::to_chars(digits.begin(), digits.end(), number).ptr;
+  console::Write(kLinePrefix);
+  console::Write(std::string_view(digits.data(), end - digits.begin()));
+  console::Write(kLineMiddle);
+  console::Write(TruthText[verdict]);
+  console::EndLine();
+}
+
+}  // namespace checker

@@ -1,0 +1,250 @@
+// The console on POSIX terminals: termios for the key wait, poll for the
+// tail of a key, sigaction so that a signal never leaves the terminal raw.
+
+#include "console/console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "console/cp852.h"
+#include "console/key.h"
+
+namespace console {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Output: one buffer per destination, sent out at every line end.
+
+constexpr std::string_view kCursorHomeAndErase = "\x1b[H\x1b[2J";
+// Carriage return too: the terminal's output modes may not add it.
+constexpr std::string_view kScreenLineEnd = "\r\n";
+constexpr std::string_view kPlainLineEnd = "\n";
+
+// Writes all of `bytes` to `fd`; a failing console is not an error here.
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+struct Output {
+  int fd = -1;  // -1: this destination is not in use
+  std::array<char, 512> buffer{};
+  std::size_t used = 0;
+};
+
+void Flush(Output& out) {
+  if (out.used == 0) return;
+  WriteAll(out.fd, std::string_view(out.buffer.data(), out.used));
+  out.used = 0;
+}
+
+void Append(Output& out, std::string_view bytes) {
+  if (out.fd < 0) return;
+  if (out.used + bytes.size() > out.buffer.size()) Flush(out);
+  if (bytes.size() > out.buffer.size()) {
+    WriteAll(out.fd, bytes);
+    return;
+  }
+  std::memcpy(out.buffer.data() + out.used, bytes.data(), bytes.size());
+  out.used += bytes.size();
+}
+
+void AppendConverted(Output& out, std::string_view cp852) {
+  for (const char c : cp852) Append(out, Utf8Of(c));
+}
+
+// ---------------------------------------------------------------------------
+// Opening: which terminal is the console, and who gets the plain report.
+
+struct Console {
+  Output screen;  // the controlling terminal
+  Output plain;   // standard output, when it is not that terminal
+};
+
+bool IsControllingTerminal(int fd) {
+  return ::isatty(fd) == 1 && ::tcgetsid(fd) == ::getsid(0);
+}
+
+Console OpenConsole() {
+  ::signal(SIGPIPE, SIG_IGN);  // a closed reader must not end the run
+  Console console;
+  console.screen.fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (console.screen.fd < 0 || !IsControllingTerminal(STDOUT_FILENO)) {
+    console.plain.fd = STDOUT_FILENO;
+  }
+  return console;
+}
+
+Console& TheConsole() {
+  static Console console = OpenConsole();
+  return console;
+}
+
+// ---------------------------------------------------------------------------
+// The key wait: raw mode, restored on every way out.
+
+// How long the rest of a key may take to arrive after its first byte, and
+// how long a lone ESC waits before it counts as the Escape key.
+constexpr int kKeyTailMilliseconds = 100;
+constexpr std::size_t kLongestKey = 16;
+
+constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP,
+                                               SIGQUIT};
+
+// What a signal handler needs to put the terminal back.
+int restore_fd = -1;
+struct termios restore_modes;
+volatile sig_atomic_t raw_mode_on = 0;
+
+extern "C" void RestoreTerminalAndEnd(int signal_number) {
+  if (raw_mode_on != 0) ::tcsetattr(restore_fd, TCSANOW, &restore_modes);
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  ::sigemptyset(&default_action.sa_mask);
+  ::sigaction(signal_number, &default_action, nullptr);
+  // Delivered when the handler returns, so the program ends by this signal
+  // as it would have without us.
+  ::raise(signal_number);
+}
+
+struct SavedSignals {
+  std::array<struct sigaction, kEndingSignals.size()> actions;
+};
+
+SavedSignals CatchEndingSignals() {
+  SavedSignals saved;
+  struct sigaction catcher {};
+  catcher.sa_handler = RestoreTerminalAndEnd;
+  ::sigemptyset(&catcher.sa_mask);
+  for (const int signal_number : kEndingSignals) {
+    ::sigaddset(&catcher.sa_mask, signal_number);
+  }
+  catcher.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    ::sigaction(kEndingSignals[i], nullptr, &saved.actions[i]);
+    // A signal ignored by whoever started us stays ignored.
+    if (saved.actions[i].sa_handler == SIG_IGN) continue;
+    ::sigaction(kEndingSignals[i], &catcher, nullptr);
+  }
+  return saved;
+}
+
+void RestoreSignals(const SavedSignals& saved) {
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    ::sigaction(kEndingSignals[i], &saved.actions[i], nullptr);
+  }
+}
+
+// Reads one byte; with a timeout, gives up when none comes in time. A signal
+// that interrupts the wait does not end it. False on end of input or error.
+bool ReadByte(int fd, char& byte, int timeout_milliseconds) {
+  if (timeout_milliseconds >= 0) {
+    pollfd ready{fd, POLLIN, 0};
+    int result;
+    do {
+      result = ::poll(&ready, 1, timeout_milliseconds);
+    } while (result < 0 && errno == EINTR);
+    if (result <= 0) return false;
+  }
+  ssize_t result;
+  do {
+    result = ::read(fd, &byte, 1);
+  } while (result < 0 && errno == EINTR);
+  return result == 1;
+}
+
+// Reads one key byte by byte, so that the keys typed after it stay for
+// whoever reads the terminal next.
+void ReadOneKey(int fd) {
+  std::array<char, kLongestKey> key;
+  std::size_t length = 0;
+  if (!ReadByte(fd, key[length], -1)) return;
+  ++length;
+  while (length < key.size() &&
+         !IsCompleteKey(std::string_view(key.data(), length)) &&
+         ReadByte(fd, key[length], kKeyTailMilliseconds)) {
+    ++length;
+  }
+}
+
+void WaitForKeyOnTerminal(int fd) {
+  struct termios modes;
+  if (::tcgetattr(fd, &modes) != 0) {
+    ReadOneKey(fd);
+    return;
+  }
+  struct termios raw = modes;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);  // bytes as they come, no Enter
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO);    // the key is not shown
+  raw.c_lflag &= ~static_cast<tcflag_t>(ISIG);    // Ctrl+C, Ctrl+Z, Ctrl+\ are keys
+  raw.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);  // Ctrl+V, Ctrl+O are keys
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON);    // Ctrl+S, Ctrl+Q are keys
+  raw.c_cc[VMIN] = 1;                             // a read waits for a byte
+  raw.c_cc[VTIME] = 0;                            // for as long as it takes
+
+  restore_fd = fd;
+  restore_modes = modes;
+  const SavedSignals saved = CatchEndingSignals();
+  raw_mode_on = 1;
+  ::tcsetattr(fd, TCSANOW, &raw);
+  ReadOneKey(fd);
+  ::tcsetattr(fd, TCSANOW, &modes);
+  raw_mode_on = 0;
+  RestoreSignals(saved);
+}
+
+}  // namespace
+
+void ClearWindow() {
+  Console& console = TheConsole();
+  Append(console.screen, kCursorHomeAndErase);
+}
+
+void Write(std::string_view text) {
+  Console& console = TheConsole();
+  AppendConverted(console.screen, text);
+  AppendConverted(console.plain, text);
+}
+
+void EndLine() {
+  Console& console = TheConsole();
+  Append(console.screen, kScreenLineEnd);
+  Append(console.plain, kPlainLineEnd);
+  Flush(console.screen);
+  Flush(console.plain);
+}
+
+void WaitForKey() {
+  Console& console = TheConsole();
+  Flush(console.screen);
+  Flush(console.plain);
+  if (console.screen.fd >= 0) {
+    WaitForKeyOnTerminal(console.screen.fd);
+  } else {
+    char byte;
+    ReadByte(STDIN_FILENO, byte, -1);
+  }
+}
+
+void WriteErrorLine(std::string_view line) {
+  Output error;
+  error.fd = STDERR_FILENO;
+  AppendConverted(error, line);
+  Append(error, kPlainLineEnd);
+  Flush(error);
+}
+
+}  // namespace console

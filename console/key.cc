@@ -1,0 +1,55 @@
+#include "console/key.h"
+
+#include <cstddef>
+
+namespace console {
+namespace {
+
+constexpr char kEscape = '\x1b';
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// How many continuation bytes follow a UTF-8 lead byte; 0 for any other.
+std::size_t ContinuationsAfter(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 1;
+  if (lead >= 0xE0 && lead <= 0xEF) return 2;
+  if (lead >= 0xF0 && lead <= 0xF4) return 3;
+  return 0;
+}
+
+bool IsCompleteCharacter(std::string_view bytes) {
+  const std::size_t wanted = ContinuationsAfter(bytes[0]);
+  for (std::size_t i = 1; i < bytes.size(); ++i) {
+    if (!IsContinuation(bytes[i])) return true;  // broken: take what came
+  }
+  return bytes.size() > wanted;
+}
+
+// ESC [ then parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, and
+// one final byte 0x40-0x7E; `body` is what follows "ESC [".
+bool IsCompleteControlSequence(std::string_view body) {
+  if (!body.empty() && body[0] == '[') return body.size() >= 2;  // ESC [ [ x
+  for (const char c : body) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x3F) return true;  // final byte, or broken
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsCompleteKey(std::string_view bytes) {
+  if (bytes[0] != kEscape) return IsCompleteCharacter(bytes);
+  if (bytes.size() == 1) return false;
+  const std::string_view rest = bytes.substr(1);
+  switch (rest[0]) {
+    case '[':
+      return IsCompleteControlSequence(rest.substr(1));
+    case 'O':
+      return rest.size() >= 2;
+    default:
+      return IsCompleteKey(rest);  // Alt with a key, Alt with an arrow, ...
+  }
+}
+
+}  // namespace console

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs inside a tmux pane: fills the screen, notes the terminal's modes, runs
+# listcheck (its standard output to the terminal, or to a file), then notes
+# its exit status, the modes again and whatever is left in the terminal's
+# input queue. Leaves nothing more on the screen.
+#   pane.sh DIR OUT LISTCHECK     OUT: "-" for the terminal, or a file
+dir=$1 out=$2 listcheck=$3
+
+for i in $(seq 1 60); do echo "filler line $i: text that the clear must wipe"; done
+stty -g >"$dir/modes.before"
+if [ "$out" = - ]; then
+  sh -c 'echo $$ >"$0/pid"; exec "$1"' "$dir" "$listcheck"
+else
+  sh -c 'echo $$ >"$0/pid"; exec "$1"' "$dir" "$listcheck" >"$out"
+fi
+echo $? >"$dir/status.partial"
+stty -g >"$dir/modes.after"
+stty -icanon -echo min 0 time 0
+dd bs=64 count=1 2>/dev/null | od -An -tx1 | tr -d ' \n' >"$dir/leftover"
+stty "$(cat "$dir/modes.after")"
+mv "$dir/status.partial" "$dir/status"
+exec tail -f /dev/null
