@@ -15,6 +15,7 @@ namespace {
 
 struct AxiomCheck {
   std::int16_t number;  // what the result line shows; there is no axiom 4
+  // cppcheck-suppress unusedStructMember ; called in main, through the table
   bool (*check)();
 };
 

@@ -24,11 +24,12 @@ void ShowTitle(std::string_view text) {
 
 void ReportAxiom(std::int16_t number, bool verdict) {
   std::array<char, 8> digits;
-  const auto end = std::to_chars(digits.begin(), digits.end(), number).ptr;
+  const char* const end =
+      std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
   console::Write(kLinePrefix);
-  console::Write(std::string_view(digits.data(), end - digits.begin()));
+  console::Write(std::string_view(digits.data(), end));
   console::Write(kLineMiddle);
-  console::Write(TruthText[verdict]);
+  console::Write(TruthText[static_cast<std::size_t>(verdict)]);
   console::EndLine();
 }
 

@@ -5,7 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): sigaction is POSIX
 #include <termios.h>
 #include <unistd.h>
 
@@ -79,7 +79,7 @@ bool IsControllingTerminal(int fd) {
 }
 
 Console OpenConsole() {
-  ::signal(SIGPIPE, SIG_IGN);  // a closed reader must not end the run
+  static_cast<void>(::signal(SIGPIPE, SIG_IGN));  // a closed reader must not end the run
   Console console;
   console.screen.fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (console.screen.fd < 0 || !IsControllingTerminal(STDOUT_FILENO)) {
@@ -117,7 +117,7 @@ extern "C" void RestoreTerminalAndEnd(int signal_number) {
   ::sigaction(signal_number, &default_action, nullptr);
   // Delivered when the handler returns, so the program ends by this signal
   // as it would have without us.
-  ::raise(signal_number);
+  static_cast<void>(::raise(signal_number));
 }
 
 struct SavedSignals {

@@ -1,5 +1,6 @@
 #include "console/key.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace console {
@@ -18,22 +19,20 @@ std::size_t ContinuationsAfter(unsigned char lead) {
 }
 
 bool IsCompleteCharacter(std::string_view bytes) {
-  const std::size_t wanted = ContinuationsAfter(bytes[0]);
-  for (std::size_t i = 1; i < bytes.size(); ++i) {
-    if (!IsContinuation(bytes[i])) return true;  // broken: take what came
-  }
-  return bytes.size() > wanted;
+  const auto broken = [](char c) { return !IsContinuation(c); };
+  if (std::ranges::any_of(bytes.substr(1), broken)) return true;  // take it
+  return bytes.size() > ContinuationsAfter(bytes[0]);
 }
 
 // ESC [ then parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, and
 // one final byte 0x40-0x7E; `body` is what follows "ESC [".
 bool IsCompleteControlSequence(std::string_view body) {
   if (!body.empty() && body[0] == '[') return body.size() >= 2;  // ESC [ [ x
-  for (const char c : body) {
+  const auto ends_sequence = [](char c) {  // a final byte, or a broken one
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte > 0x3F) return true;  // final byte, or broken
-  }
-  return false;
+    return byte < 0x20 || byte > 0x3F;
+  };
+  return std::ranges::any_of(body, ends_sequence);
 }
 
 }  // namespace

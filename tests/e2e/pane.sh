@@ -5,6 +5,7 @@
 # input queue. Leaves nothing more on the screen.
 #   pane.sh DIR OUT LISTCHECK     OUT: "-" for the terminal, or a file
 dir=$1 out=$2 listcheck=$3
+ulimit -c 0  # SIGQUIT ends listcheck in one test: no core file
 
 for i in $(seq 1 60); do echo "filler line $i: text that the clear must wipe"; done
 stty -g >"$dir/modes.before"

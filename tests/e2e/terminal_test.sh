@@ -122,10 +122,25 @@ case $case_name in
     finish 0
     no_input_left
     ;;
-  sigterm_during_wait)
+  signal_*)  # signal_TERM, signal_HUP, ...: from outside, during the wait
+    signal=${case_name#signal_}
     start 80 25
-    kill -TERM "$pid"
-    finish 143
+    kill -"$signal" "$pid"
+    finish $((128 + $(kill -l "$signal")))
+    ;;
+  resize_and_harmless_signals)
+    start 80 25
+    tmux resize-window -t test -x 60 -y 20
+    kill -WINCH "$pid"
+    kill -CHLD "$pid"
+    kill -CONT "$pid"
+    # Nothing pending any more: every signal has been dealt with.
+    delivered() { ! grep -q -E '^(SigPnd|ShdPnd):\s*0*[1-9a-f]' "/proc/$pid/status"; }
+    wait_for delivered || fail "signals still pending"
+    still_waiting
+    waiting || fail "the terminal left its key-wait modes"
+    tmux send-keys -t test x
+    finish 0
     ;;
   narrow_window_wraps)
     start 40 25
