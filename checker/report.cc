@@ -14,7 +14,7 @@ void ShowTitle(std::string_view text) {
   console::ClearWindow();
   for (std::size_t indent = TitleIndent(text.size()); indent > 0;) {
     const std::size_t chunk = std::min(indent, kSpaces.size());
-    console::Write(kSpaces.substr(0, chunk));
+    console::Write(std::string_view(kSpaces.data(), chunk));
     indent -= chunk;
   }
   console::Write(text);

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -62,14 +63,25 @@ void Append(Output& out, std::string_view bytes) {
   out.used += bytes.size();
 }
 
+// ASCII runs go out as they are; only the letters beyond need the table.
 void AppendConverted(Output& out, std::string_view cp852) {
-  for (const char c : cp852) Append(out, Utf8Of(c));
+  if (out.fd < 0) return;
+  while (!cp852.empty()) {
+    const char* const beyond_ascii = std::ranges::find_if(
+        cp852, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const auto ascii = static_cast<std::size_t>(beyond_ascii - cp852.begin());
+    Append(out, std::string_view(cp852.data(), ascii));
+    if (ascii == cp852.size()) return;
+    Append(out, Utf8Of(cp852[ascii]));
+    cp852.remove_prefix(ascii + 1);
+  }
 }
 
 // ---------------------------------------------------------------------------
 // Opening: which terminal is the console, and who gets the plain report.
 
 struct Console {
+  bool open = false;
   Output screen;  // the controlling terminal
   Output plain;   // standard output, when it is not that terminal
 };
@@ -78,18 +90,20 @@ bool IsControllingTerminal(int fd) {
   return ::isatty(fd) == 1 && ::tcgetsid(fd) == ::getsid(0);
 }
 
-Console OpenConsole() {
-  static_cast<void>(::signal(SIGPIPE, SIG_IGN));  // a closed reader must not end the run
-  Console console;
+// The program's one console, opened by its first use. Constant-initialised,
+// so that no start-up code or guard is needed for it.
+constinit Console the_console;
+
+Console& TheConsole() {
+  Console& console = the_console;
+  if (console.open) return console;
+  console.open = true;
+  // A closed reader of standard output must not end the run.
+  static_cast<void>(::signal(SIGPIPE, SIG_IGN));
   console.screen.fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (console.screen.fd < 0 || !IsControllingTerminal(STDOUT_FILENO)) {
     console.plain.fd = STDOUT_FILENO;
   }
-  return console;
-}
-
-Console& TheConsole() {
-  static Console console = OpenConsole();
   return console;
 }
 

@@ -8,6 +8,13 @@ namespace {
 
 constexpr char kEscape = '\x1b';
 
+// `bytes` without its first byte. Unlike substr it cannot throw, which keeps
+// the C++ runtime's exception support out of the program.
+std::string_view AfterFirst(std::string_view bytes) {
+  bytes.remove_prefix(1);
+  return bytes;
+}
+
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // How many continuation bytes follow a UTF-8 lead byte; 0 for any other.
@@ -20,7 +27,7 @@ std::size_t ContinuationsAfter(unsigned char lead) {
 
 bool IsCompleteCharacter(std::string_view bytes) {
   const auto broken = [](char c) { return !IsContinuation(c); };
-  if (std::ranges::any_of(bytes.substr(1), broken)) return true;  // take it
+  if (std::ranges::any_of(AfterFirst(bytes), broken)) return true;  // take it
   return bytes.size() > ContinuationsAfter(bytes[0]);
 }
 
@@ -40,10 +47,10 @@ bool IsCompleteControlSequence(std::string_view body) {
 bool IsCompleteKey(std::string_view bytes) {
   if (bytes[0] != kEscape) return IsCompleteCharacter(bytes);
   if (bytes.size() == 1) return false;
-  const std::string_view rest = bytes.substr(1);
+  const std::string_view rest = AfterFirst(bytes);
   switch (rest[0]) {
     case '[':
-      return IsCompleteControlSequence(rest.substr(1));
+      return IsCompleteControlSequence(AfterFirst(rest));
     case 'O':
       return rest.size() >= 2;
     default:

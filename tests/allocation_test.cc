@@ -1,13 +1,13 @@
 // The list allocates exactly one block per inserted element and nothing
-// else. This binary's operator new counts the blocks it hands out.
+// else. This binary's malloc counts the blocks it hands out; the sanitizer
+// builds, whose runtime owns malloc, leave this test out.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstddef>
-#include <ostream>
 #include <cstdlib>
-#include <new>
+#include <ostream>
 
 #include "list/list.h"
 
@@ -15,37 +15,29 @@ namespace {
 
 std::atomic<long> allocations{0};
 
-// Like the library's operator new: the new-handler runs until memory is
-// found or there is no handler left; nullptr then.
-void* CountedAllocation(std::size_t size) {
-  ++allocations;
-  for (;;) {
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    const std::new_handler handler = std::get_new_handler();
-    if (handler == nullptr) return nullptr;
-    handler();
-  }
-}
-
 }  // namespace
 
-// These replacements hand out malloc blocks and take them back with free;
-// GCC sees only the new and the free and warns of a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
+// This binary's malloc family counts the blocks it hands out and leaves the
+// work to glibc's own functions, as glibc allows.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void __libc_free(void* block);
 
-void* operator new(std::size_t size) {
-  if (void* block = CountedAllocation(size)) return block;
-  throw std::bad_alloc();
+void* malloc(std::size_t size) {
+  ++allocations;
+  return __libc_malloc(size);
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return CountedAllocation(size);
+void* calloc(std::size_t count, std::size_t size) {
+  ++allocations;
+  return __libc_calloc(count, size);
 }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept {
-  std::free(block);
+void* realloc(void* block, std::size_t size) {
+  ++allocations;
+  return __libc_realloc(block, size);
+}
+void free(void* block) { __libc_free(block); }
 }
 
 namespace {
