@@ -1,6 +1,10 @@
 // The list operations against std::list<std::string> with an iterator as
 // the cursor, doing the same work, at 4, 64, 1024 and 32767 elements.
 //
+// Beside std::list<std::string> (48-byte nodes) runs std::list<FixedText>,
+// whose nodes hold a 256-byte text as ours do: what the heap charges for a
+// node of that size shows there.
+//
 // A build includes taking the nodes back (ReleaseAllNodes for ours, the
 // destructor for std::list), so that every iteration starts from the same
 // heap. ToLast and the walk run on a list built once beforehand.
@@ -10,6 +14,7 @@
 #include <iterator>
 #include <list>
 #include <string>
+#include <type_traits>
 
 #include "list/list.h"
 #include "list/node_store.h"
@@ -18,6 +23,14 @@ namespace {
 
 const list::ElementText kText = list::MakeElementText("x");
 const std::string kStdText = "x";
+
+// A text stored the way ElementText is, copied the way the list copies it.
+struct FixedText {
+  explicit FixedText(const list::ElementText& text) {
+    list::CopyText(text, value);
+  }
+  list::ElementText value;
+};
 
 void Sizes(benchmark::internal::Benchmark* benchmark) {
   for (const int size : {4, 64, 1024, 32767}) benchmark->Arg(size);
@@ -44,14 +57,26 @@ void BM_List_BuildByInsertAfter(benchmark::State& state) {
   SetItems(state);
 }
 
+// The element type's value to insert: a std::string or a FixedText.
+template <typename Element>
+Element Text() {
+  if constexpr (std::is_same_v<Element, std::string>) {
+    return kStdText;
+  } else {
+    return Element(kText);
+  }
+}
+
+template <typename Element>
 void BM_StdList_BuildByInsertAfter(benchmark::State& state) {
   const auto size = static_cast<int>(state.range(0));
+  const Element text = Text<Element>();
   for (auto _ : state) {
-    std::list<std::string> built;
+    std::list<Element> built;
     auto cursor = built.end();
     for (int i = 0; i < size; ++i) {
       cursor = built.insert(cursor == built.end() ? cursor : std::next(cursor),
-                            kStdText);
+                            text);
     }
     benchmark::DoNotOptimize(cursor);
   }
@@ -69,12 +94,14 @@ void BM_List_BuildByInsertBefore(benchmark::State& state) {
   SetItems(state);
 }
 
+template <typename Element>
 void BM_StdList_BuildByInsertBefore(benchmark::State& state) {
   const auto size = static_cast<int>(state.range(0));
+  const Element text = Text<Element>();
   for (auto _ : state) {
-    std::list<std::string> built;
+    std::list<Element> built;
     auto cursor = built.end();
-    for (int i = 0; i < size; ++i) cursor = built.insert(cursor, kStdText);
+    for (int i = 0; i < size; ++i) cursor = built.insert(cursor, text);
     benchmark::DoNotOptimize(cursor);
   }
   SetItems(state);
@@ -92,9 +119,10 @@ void BM_List_ToLast(benchmark::State& state) {
 }
 
 // The same walk from the front: std::prev(end()) would not walk at all.
+template <typename Element>
 void BM_StdList_ToLast(benchmark::State& state) {
-  std::list<std::string> built(static_cast<std::size_t>(state.range(0)),
-                               kStdText);
+  const std::list<Element> built(static_cast<std::size_t>(state.range(0)),
+                                 Text<Element>());
   for (auto _ : state) {
     auto cursor = built.begin();
     while (std::next(cursor) != built.end()) ++cursor;
@@ -114,9 +142,10 @@ void BM_List_Walk(benchmark::State& state) {
   SetItems(state);
 }
 
+template <typename Element>
 void BM_StdList_Walk(benchmark::State& state) {
-  std::list<std::string> built(static_cast<std::size_t>(state.range(0)),
-                               kStdText);
+  const std::list<Element> built(static_cast<std::size_t>(state.range(0)),
+                                 Text<Element>());
   for (auto _ : state) {
     auto cursor = built.begin();
     while (std::next(cursor) != built.end()) ++cursor;
@@ -127,13 +156,19 @@ void BM_StdList_Walk(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_List_BuildByInsertAfter)->Apply(Sizes);
-BENCHMARK(BM_StdList_BuildByInsertAfter)->Apply(Sizes);
-BENCHMARK(BM_List_BuildByInsertBefore)->Apply(Sizes);
-BENCHMARK(BM_StdList_BuildByInsertBefore)->Apply(Sizes);
-BENCHMARK(BM_List_ToLast)->Apply(Sizes);
-BENCHMARK(BM_StdList_ToLast)->Apply(Sizes);
-BENCHMARK(BM_List_Walk)->Apply(Sizes);
-BENCHMARK(BM_StdList_Walk)->Apply(Sizes);
+// Names: BM_<list>_<operation>/<size>, which bench/report.py reads.
+#define LIST_BENCHMARKS(operation)                                     \
+  BENCHMARK(BM_List_##operation)->Apply(Sizes);                        \
+  BENCHMARK_TEMPLATE(BM_StdList_##operation, std::string)              \
+      ->Name("BM_StdList_" #operation)                                 \
+      ->Apply(Sizes);                                                  \
+  BENCHMARK_TEMPLATE(BM_StdList_##operation, FixedText)                \
+      ->Name("BM_StdListFixed_" #operation)                            \
+      ->Apply(Sizes)
+
+LIST_BENCHMARKS(BuildByInsertAfter);
+LIST_BENCHMARKS(BuildByInsertBefore);
+LIST_BENCHMARKS(ToLast);
+LIST_BENCHMARKS(Walk);
 
 BENCHMARK_MAIN();
