@@ -45,11 +45,14 @@ constexpr Utf8Char Encode(char16_t code) {
           3};
 }
 
+constexpr char16_t CodePointOf(unsigned char byte) {
+  return byte < 0x80 ? char16_t{byte} : kUpperHalf[byte - 0x80];
+}
+
 constexpr std::array<Utf8Char, 256> MakeTable() {
   std::array<Utf8Char, 256> table{};
   for (std::size_t byte = 0; byte < table.size(); ++byte) {
-    table[byte] = Encode(byte < 0x80 ? static_cast<char16_t>(byte)
-                                     : kUpperHalf[byte - 0x80]);
+    table[byte] = Encode(CodePointOf(static_cast<unsigned char>(byte)));
   }
   return table;
 }
@@ -57,6 +60,8 @@ constexpr std::array<Utf8Char, 256> MakeTable() {
 constexpr std::array<Utf8Char, 256> kUtf8 = MakeTable();
 
 }  // namespace
+
+char16_t Utf16Of(char c) { return CodePointOf(static_cast<unsigned char>(c)); }
 
 std::string_view Utf8Of(char c) {
   const Utf8Char& utf8 = kUtf8[static_cast<unsigned char>(c)];

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Runs inside a tmux pane: fills the screen, notes the terminal's modes, runs
-# listcheck (its standard output to the terminal, or to a file), then notes
+# the command (its standard output to the terminal, or to a file), then notes
 # its exit status, the modes again and whatever is left in the terminal's
 # input queue. Leaves nothing more on the screen.
-#   pane.sh DIR OUT LISTCHECK     OUT: "-" for the terminal, or a file
-dir=$1 out=$2 listcheck=$3
+#   pane.sh DIR OUT COMMAND...     OUT: "-" for the terminal, or a file
+dir=$1 out=$2
+shift 2
 ulimit -c 0  # SIGQUIT ends listcheck in one test: no core file
 
 for i in $(seq 1 60); do echo "filler line $i: text that the clear must wipe"; done
 stty -g >"$dir/modes.before"
 if [ "$out" = - ]; then
-  sh -c 'echo $$ >"$0/pid"; exec "$1"' "$dir" "$listcheck"
+  sh -c 'echo $$ >"$0/pid"; exec "$@"' "$dir" "$@"
 else
-  sh -c 'echo $$ >"$0/pid"; exec "$1"' "$dir" "$listcheck" >"$out"
+  sh -c 'echo $$ >"$0/pid"; exec "$@"' "$dir" "$@" >"$out"
 fi
 echo $? >"$dir/status.partial"
 stty -g >"$dir/modes.after"

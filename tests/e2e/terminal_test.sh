@@ -9,69 +9,17 @@ listcheck=$(realpath "$1")
 case_name=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-socket=$work/tmux.sock
-export TERM=${TERM:-xterm-256color}
-
-tmux() { command tmux -S "$socket" -f /dev/null "$@"; }
+source "$here/lib.sh"
 cleanup() {
   tmux kill-server 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-failed=0
-fail() {
-  echo "FAIL ($case_name): $*"
-  failed=1
-}
-
-# Polls `command...` every 20 ms for up to 10 s.
-wait_for() {
-  local tries
-  for ((tries = 0; tries < 500; tries++)); do
-    "$@" && return 0
-    sleep 0.02
-  done
-  return 1
-}
-
-title='                           A Lista-típus ellenőrzése'
-results=(
-  'A(z) 1. axióma teljesül? = Igaz'
-  'A(z) 2. axióma teljesül? = Igaz'
-  'A(z) 3. axióma teljesül? = Igaz'
-  'A(z) 5. axióma teljesül? = Igaz'
-)
-plain_report() { printf '%s\n' "$title" '' "${results[@]}"; }
-
-# The screen as the person sees it: every row, trailing spaces dropped.
-screen() { tmux capture-pane -p -t test | sed 's/ *$//'; }
-cursor() { tmux display -p -t test '#{cursor_x},#{cursor_y}'; }
-
-# Expected screen: the given rows, then blank rows up to `height`.
-expected_screen() {
-  local height=$1
-  shift
-  local rows=("$@") i
-  for ((i = 0; i < height; i++)); do printf '%s\n' "${rows[i]:-}"; done
-}
-
-compare_screen() {
-  local expected=$1 actual
-  actual=$(screen)
-  if [ "$actual" != "$expected" ]; then
-    fail "screen differs"
-    diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") | head -40
-  fi
-}
-
-# Starts listcheck in a pane of WIDTH x HEIGHT and waits until it waits
-# for its key: then the terminal is in non-canonical mode.
+# Starts listcheck in a WIDTH x HEIGHT pane and waits until it waits for
+# its key: then the terminal is in non-canonical mode.
 start() {
-  local width=$1 height=$2 out=${3:--}
-  tmux new-session -d -s test -x "$width" -y "$height" \
-    "bash '$here/pane.sh' '$work' '$out' '$listcheck'"
-  tty=$(tmux display -p -t test '#{pane_tty}')
+  start_pane "$1" "$2" "${3:--}" "$listcheck"
   waiting() { stty -F "$tty" -a 2>/dev/null | grep -q -- '-icanon'; }
   if ! wait_for waiting; then
     fail "listcheck never waited for a key"
@@ -80,30 +28,6 @@ start() {
   fi
   pid=$(cat "$work/pid")
 }
-
-still_waiting() {
-  kill -0 "$pid" 2>/dev/null && [ ! -e "$work/status" ] ||
-    fail "listcheck did not wait for the key"
-}
-
-# Waits for listcheck to end; checks its status and the terminal's modes.
-finish() {
-  local want_status=$1
-  wait_for test -e "$work/status" || { fail "listcheck did not end"; return; }
-  local status
-  status=$(cat "$work/status")
-  [ "$status" = "$want_status" ] || fail "exit status $status, want $want_status"
-  cmp -s "$work/modes.before" "$work/modes.after" ||
-    fail "terminal modes changed: $(cat "$work/modes.before") -> $(cat "$work/modes.after")"
-}
-
-no_input_left() {
-  local left
-  left=$(cat "$work/leftover")
-  [ -z "$left" ] || fail "bytes left in the input queue: $left"
-}
-
-full_screen() { expected_screen 25 "$title" '' "${results[@]}"; }
 
 case $case_name in
   screen_and_plain_key)
@@ -191,5 +115,4 @@ case $case_name in
     ;;
 esac
 
-[ "$failed" = 0 ] && echo "ok ($case_name)"
-exit "$failed"
+report_result

@@ -1,5 +1,15 @@
 // The console on POSIX terminals: termios for the key wait, poll for the
 // tail of a key, sigaction so that a signal never leaves the terminal raw.
+//
+// Assumptions about the terminal, safe for every terminal in use today: it
+// understands the VT100/ECMA-48 sequences CUP (cursor home) and ED (erase in
+// display), wraps after its last column and scrolls at its bottom line by
+// itself, and shows UTF-8. Nothing else is asked of it: no colours, no
+// alternate screen, no mouse or key reports, so the report stays on screen
+// when the program ends and no event but a key sends bytes. SIGPIPE is
+// ignored from the first call on: a closed reader must not end the run.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT during the wait restore the terminal,
+// then end the program as they would have.
 
 #include "console/console.h"
 

@@ -1,0 +1,268 @@
+// The console on Windows: the process's console, CONIN$ and CONOUT$,
+// whatever standard input and output are.
+//
+// Text goes out through the console's wide-character write, converted from
+// code page 852 by our own table, so the letters show whatever the
+// console's code page is. The window is cleared cell by cell in the colours
+// the console had when the program started. The key wait reads input
+// events one at a time and lets only a key press end it (input_event.h);
+// the console's input mode is restored afterwards, and also when the
+// console is closed or Ctrl+Break ends the program during the wait.
+
+#include "console/console.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "console/cp852.h"
+#include "console/input_event.h"
+
+namespace console {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Output: wide text for the console, UTF-8 for the plain report.
+
+template <typename Char>
+struct Output {
+  HANDLE handle = nullptr;  // nullptr: this destination is not in use
+  std::array<Char, 512> buffer{};
+  std::size_t used = 0;
+};
+
+void Flush(Output<wchar_t>& out) {
+  if (out.handle == nullptr || out.used == 0) return;
+  DWORD written = 0;
+  WriteConsoleW(out.handle, out.buffer.data(), static_cast<DWORD>(out.used),
+                &written, nullptr);
+  out.used = 0;
+}
+
+void Flush(Output<char>& out) {
+  if (out.handle == nullptr || out.used == 0) return;
+  const char* next = out.buffer.data();
+  std::size_t left = out.used;
+  while (left > 0) {
+    DWORD written = 0;
+    if (WriteFile(out.handle, next, static_cast<DWORD>(left), &written,
+                  nullptr) == FALSE ||
+        written == 0) {
+      break;  // a failing output is not an error here
+    }
+    next += written;
+    left -= written;
+  }
+  out.used = 0;
+}
+
+template <typename Char>
+void Append(Output<Char>& out, std::basic_string_view<Char> text) {
+  if (out.handle == nullptr) return;
+  for (const Char c : text) {
+    if (out.used == out.buffer.size()) Flush(out);
+    out.buffer[out.used++] = c;
+  }
+}
+
+void AppendConverted(Output<wchar_t>& out, std::string_view cp852) {
+  for (const char c : cp852) {
+    const wchar_t wide = Utf16Of(c);
+    Append(out, std::wstring_view(&wide, 1));
+  }
+}
+
+void AppendConverted(Output<char>& out, std::string_view cp852) {
+  for (const char c : cp852) Append(out, Utf8Of(c));
+}
+
+// ---------------------------------------------------------------------------
+// Opening: which console, and who gets the plain report.
+
+struct Console {
+  bool open = false;
+  HANDLE input = nullptr;  // CONIN$; nullptr without a console
+  WORD attributes = 0;     // the colours at start, for the clear
+  Output<wchar_t> screen;  // CONOUT$
+  Output<char> plain;      // standard output, when it is not the console
+};
+
+Console the_console;
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+         GetConsoleMode(handle, &mode) != 0;
+}
+
+HANDLE OpenConsoleFile(const wchar_t* name) {
+  HANDLE handle = CreateFileW(name, GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+Console& TheConsole() {
+  Console& console = the_console;
+  if (console.open) return console;
+  console.open = true;
+  console.input = OpenConsoleFile(L"CONIN$");
+  console.screen.handle = OpenConsoleFile(L"CONOUT$");
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (console.screen.handle != nullptr &&
+      GetConsoleScreenBufferInfo(console.screen.handle, &info) != FALSE) {
+    console.attributes = info.wAttributes;
+  } else {
+    console.screen.handle = nullptr;
+  }
+  const HANDLE standard_output = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (console.screen.handle == nullptr || !IsConsole(standard_output)) {
+    if (standard_output != INVALID_HANDLE_VALUE) {
+      console.plain.handle = standard_output;
+    }
+  }
+  return console;
+}
+
+// ---------------------------------------------------------------------------
+// The key wait.
+
+HANDLE restore_input = nullptr;
+DWORD restore_mode = 0;
+
+// Runs on its own thread when the console is closed, Ctrl+Break is pressed
+// or the session ends; the default handler then ends the process.
+BOOL WINAPI RestoreInputMode(DWORD) {
+  SetConsoleMode(restore_input, restore_mode);
+  return FALSE;
+}
+
+InputEvent ToInputEvent(const INPUT_RECORD& record) {
+  InputEvent event;
+  switch (record.EventType) {
+    case KEY_EVENT:
+      event.kind = InputKind::kKey;
+      event.key_down = record.Event.KeyEvent.bKeyDown != FALSE;
+      event.virtual_key = record.Event.KeyEvent.wVirtualKeyCode;
+      break;
+    case MOUSE_EVENT:
+      event.kind = InputKind::kMouse;
+      break;
+    case WINDOW_BUFFER_SIZE_EVENT:
+      event.kind = InputKind::kWindowSize;
+      break;
+    case MENU_EVENT:
+      event.kind = InputKind::kMenu;
+      break;
+    case FOCUS_EVENT:
+      event.kind = InputKind::kFocus;
+      break;
+    default:
+      break;
+  }
+  return event;
+}
+
+void WaitForKeyInConsole(HANDLE input) {
+  DWORD mode = 0;
+  const bool has_mode = GetConsoleMode(input, &mode) != 0;
+  if (has_mode) {
+    restore_input = input;
+    restore_mode = mode;
+    SetConsoleCtrlHandler(RestoreInputMode, TRUE);
+    DWORD raw = mode;
+    raw &= ~static_cast<DWORD>(ENABLE_LINE_INPUT);       // no Enter needed
+    raw &= ~static_cast<DWORD>(ENABLE_ECHO_INPUT);       // the key is not shown
+    raw &= ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT);  // Ctrl+C is a key
+    raw &= ~static_cast<DWORD>(ENABLE_MOUSE_INPUT);      // ask for no mouse
+    raw &= ~static_cast<DWORD>(ENABLE_WINDOW_INPUT);     // nor window events
+    SetConsoleMode(input, raw);
+  }
+  for (;;) {
+    INPUT_RECORD record{};
+    DWORD read = 0;
+    if (ReadConsoleInputW(input, &record, 1, &read) == FALSE) break;
+    if (read == 1 && EndsKeyWait(ToInputEvent(record))) break;
+  }
+  if (has_mode) {
+    SetConsoleMode(input, mode);
+    SetConsoleCtrlHandler(RestoreInputMode, FALSE);
+  }
+}
+
+}  // namespace
+
+void ClearWindow() {
+  Console& console = TheConsole();
+  HANDLE output = console.screen.handle;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (output == nullptr ||
+      GetConsoleScreenBufferInfo(output, &info) == FALSE) {
+    return;
+  }
+  Flush(console.screen);
+  const SMALL_RECT window = info.srWindow;
+  const int columns = window.Right - window.Left + 1;
+  const auto width = static_cast<DWORD>(columns);
+  for (SHORT row = window.Top; row <= window.Bottom; ++row) {
+    const COORD start{window.Left, row};
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(output, L' ', width, start, &done);
+    FillConsoleOutputAttribute(output, console.attributes, width, start, &done);
+  }
+  SetConsoleCursorPosition(output, COORD{window.Left, window.Top});
+}
+
+void Write(std::string_view text) {
+  Console& console = TheConsole();
+  AppendConverted(console.screen, text);
+  AppendConverted(console.plain, text);
+}
+
+void EndLine() {
+  Console& console = TheConsole();
+  Append(console.screen, std::wstring_view(L"\r\n"));
+  Append(console.plain, std::string_view("\n"));
+  Flush(console.screen);
+  Flush(console.plain);
+}
+
+void WaitForKey() {
+  Console& console = TheConsole();
+  Flush(console.screen);
+  Flush(console.plain);
+  if (console.input != nullptr) {
+    WaitForKeyInConsole(console.input);
+  } else {
+    char byte = 0;
+    DWORD read = 0;
+    ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &read, nullptr);
+  }
+}
+
+void WriteErrorLine(std::string_view line) {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (IsConsole(error)) {
+    Output<wchar_t> out;
+    out.handle = error;
+    AppendConverted(out, line);
+    Append(out, std::wstring_view(L"\r\n"));
+    Flush(out);
+  } else if (error != nullptr && error != INVALID_HANDLE_VALUE) {
+    Output<char> out;
+    out.handle = error;
+    AppendConverted(out, line);
+    Append(out, std::string_view("\n"));
+    Flush(out);
+  }
+}
+
+}  // namespace console

@@ -1,0 +1,93 @@
+# Shared by the end-to-end tests: a tmux server of their own, bounded
+# polling, and the report as the person must see it. Sourced with `work`
+# set to the test's temporary folder.
+
+socket=$work/tmux.sock
+export TERM=${TERM:-xterm-256color}
+
+tmux() { command tmux -S "$socket" -f /dev/null "$@"; }
+
+failed=0
+fail() {
+  echo "FAIL ($case_name): $*"
+  failed=1
+}
+
+# Polls `command...` every 20 ms for up to 10 s.
+wait_for() {
+  local tries
+  for ((tries = 0; tries < 500; tries++)); do
+    "$@" && return 0
+    sleep 0.02
+  done
+  return 1
+}
+
+title='                           A Lista-típus ellenőrzése'
+results=(
+  'A(z) 1. axióma teljesül? = Igaz'
+  'A(z) 2. axióma teljesül? = Igaz'
+  'A(z) 3. axióma teljesül? = Igaz'
+  'A(z) 5. axióma teljesül? = Igaz'
+)
+plain_report() { printf '%s\n' "$title" '' "${results[@]}"; }
+
+# The screen as the person sees it: every row, trailing spaces dropped.
+screen() { tmux capture-pane -p -t test | sed 's/ *$//'; }
+cursor() { tmux display -p -t test '#{cursor_x},#{cursor_y}'; }
+
+# Expected screen: the given rows, then blank rows up to `height`.
+expected_screen() {
+  local height=$1
+  shift
+  local rows=("$@") i
+  for ((i = 0; i < height; i++)); do printf '%s\n' "${rows[i]:-}"; done
+}
+full_screen() { expected_screen 25 "$title" '' "${results[@]}"; }
+
+compare_screen() {
+  local expected=$1 actual
+  actual=$(screen)
+  if [ "$actual" != "$expected" ]; then
+    fail "screen differs"
+    diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") | head -40
+  fi
+}
+
+# Starts `command...` through pane.sh in a WIDTH x HEIGHT pane, its standard
+# output to OUT ("-": the terminal).
+start_pane() {
+  local width=$1 height=$2 out=$3
+  shift 3
+  local command="bash '$here/pane.sh' '$work' '$out'" word
+  for word in "$@"; do command+=" '$word'"; done
+  tmux new-session -d -s test -x "$width" -y "$height" "$command"
+  tty=$(tmux display -p -t test '#{pane_tty}')
+}
+
+still_waiting() {
+  kill -0 "$pid" 2>/dev/null && [ ! -e "$work/status" ] ||
+    fail "the program did not wait for the key"
+}
+
+# Waits for the program to end; checks its status and the terminal's modes.
+finish() {
+  local want_status=$1
+  wait_for test -e "$work/status" || { fail "the program did not end"; return; }
+  local status
+  status=$(cat "$work/status")
+  [ "$status" = "$want_status" ] || fail "exit status $status, want $want_status"
+  cmp -s "$work/modes.before" "$work/modes.after" ||
+    fail "terminal modes changed: $(cat "$work/modes.before") -> $(cat "$work/modes.after")"
+}
+
+no_input_left() {
+  local left
+  left=$(cat "$work/leftover")
+  [ -z "$left" ] || fail "bytes left in the input queue: $left"
+}
+
+report_result() {
+  [ "$failed" = 0 ] && echo "ok ($case_name)"
+  exit "$failed"
+}
