@@ -118,9 +118,11 @@ void BM_List_ToLast(benchmark::State& state) {
   SetItems(state);
 }
 
-// The same walk from the front: std::prev(end()) would not walk at all.
+// ToLast and the walk with IsLast and Next are the same for an iterator:
+// step from the front while the next one is not the end. (std::prev(end())
+// would not walk at all.)
 template <typename Element>
-void BM_StdList_ToLast(benchmark::State& state) {
+void StepToLast(benchmark::State& state) {
   const std::list<Element> built(static_cast<std::size_t>(state.range(0)),
                                  Text<Element>());
   for (auto _ : state) {
@@ -143,15 +145,13 @@ void BM_List_Walk(benchmark::State& state) {
 }
 
 template <typename Element>
+void BM_StdList_ToLast(benchmark::State& state) {
+  StepToLast<Element>(state);
+}
+
+template <typename Element>
 void BM_StdList_Walk(benchmark::State& state) {
-  const std::list<Element> built(static_cast<std::size_t>(state.range(0)),
-                                 Text<Element>());
-  for (auto _ : state) {
-    auto cursor = built.begin();
-    while (std::next(cursor) != built.end()) ++cursor;
-    benchmark::DoNotOptimize(cursor);
-  }
-  SetItems(state);
+  StepToLast<Element>(state);
 }
 
 }  // namespace

@@ -23,9 +23,9 @@ struct ReleaseAtExit {
 };
 const ReleaseAtExit release_at_exit;
 
-// Like operator new, which calls the new-handler until memory is found;
-// malloc itself keeps the C++ runtime's exception support out of the
-// program, which halves its start-up.
+// Like operator new, which calls the new-handler until memory is found; but
+// malloc keeps the C++ runtime's exception support (which operator new
+// would throw through) out of the program and its start-up.
 StoredNode* AllocateStoredNode() {
   for (;;) {
     // Raw storage, so that the 255 characters of the text are not zeroed on

@@ -14,8 +14,8 @@
 namespace list {
 
 // Returns a new node with no links and an empty text: one heap allocation.
-// When memory runs out it calls the new-handler like operator new, and
-// aborts the program if there is none or it returns without success.
+// When memory runs out it calls the new-handler until memory is found, as
+// operator new does, and aborts the program when there is no new-handler.
 ListNode* NewNode();
 
 // Frees every node handed out so far. Every List that has elements then
