@@ -45,13 +45,22 @@ expected_screen() {
 }
 full_screen() { expected_screen 25 "$title" '' "${results[@]}"; }
 
+# The terminal shows the program's output a moment after the program wrote
+# it, so the screen and the cursor are polled until they match.
 compare_screen() {
   local expected=$1 actual
-  actual=$(screen)
-  if [ "$actual" != "$expected" ]; then
+  shows() { [ "$(screen)" = "$expected" ]; }
+  if ! wait_for shows; then
+    actual=$(screen)
     fail "screen differs"
     diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") | head -40
   fi
+}
+
+compare_cursor() {
+  local expected=$1
+  at() { [ "$(cursor)" = "$expected" ]; }
+  wait_for at || fail "cursor at $(cursor), want $expected"
 }
 
 # Starts `command...` through pane.sh in a WIDTH x HEIGHT pane, its standard

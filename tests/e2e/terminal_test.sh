@@ -33,7 +33,7 @@ case $case_name in
   screen_and_plain_key)
     start 80 25
     compare_screen "$(full_screen)"
-    [ "$(cursor)" = 0,6 ] || fail "cursor at $(cursor), want 0,6"
+    compare_cursor 0,6
     still_waiting
     tmux send-keys -t test x
     finish 0
@@ -70,14 +70,14 @@ case $case_name in
     start 40 25
     compare_screen "$(expected_screen 25 '                           A Lista-típus' \
       ' ellenőrzése' '' "${results[@]}")"
-    [ "$(cursor)" = 0,7 ] || fail "cursor at $(cursor), want 0,7"
+    compare_cursor 0,7
     tmux send-keys -t test x
     finish 0
     ;;
   short_window_scrolls)
     start 80 4
     compare_screen "$(expected_screen 4 "${results[1]}" "${results[2]}" "${results[3]}")"
-    [ "$(cursor)" = 0,3 ] || fail "cursor at $(cursor), want 0,3"
+    compare_cursor 0,3
     tmux send-keys -t test x
     finish 0
     ;;

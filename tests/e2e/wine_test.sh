@@ -49,7 +49,7 @@ case $case_name in
   screen_and_plain_key)
     start
     compare_screen "$(full_screen)"
-    [ "$(cursor)" = 0,6 ] || fail "cursor at $(cursor), want 0,6"
+    compare_cursor 0,6
     stays_waiting
     tmux send-keys -t test x
     finish 0
