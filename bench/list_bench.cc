@@ -157,13 +157,13 @@ void BM_StdList_Walk(benchmark::State& state) {
 }  // namespace
 
 // Names: BM_<list>_<operation>/<size>, which bench/report.py reads.
-#define LIST_BENCHMARKS(operation)                                     \
-  BENCHMARK(BM_List_##operation)->Apply(Sizes);                        \
-  BENCHMARK_TEMPLATE(BM_StdList_##operation, std::string)              \
-      ->Name("BM_StdList_" #operation)                                 \
-      ->Apply(Sizes);                                                  \
-  BENCHMARK_TEMPLATE(BM_StdList_##operation, FixedText)                \
-      ->Name("BM_StdListFixed_" #operation)                            \
+#define LIST_BENCHMARKS(operation)                        \
+  BENCHMARK(BM_List_##operation)->Apply(Sizes);           \
+  BENCHMARK_TEMPLATE(BM_StdList_##operation, std::string) \
+      ->Name("BM_StdList_" #operation)                    \
+      ->Apply(Sizes);                                     \
+  BENCHMARK_TEMPLATE(BM_StdList_##operation, FixedText)   \
+      ->Name("BM_StdListFixed_" #operation)               \
       ->Apply(Sizes)
 
 LIST_BENCHMARKS(BuildByInsertAfter);

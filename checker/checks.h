@@ -168,8 +168,8 @@ bool CheckAxiom5() {
   ToFirst(list);
   no_late_first = NoneAfterTheFirstIsFirst(list, no_late_first);
 
-  return single_is_last && single_is_first && fourth_is_last &&
-         no_early_last && no_late_first;
+  return single_is_last && single_is_first && fourth_is_last && no_early_last &&
+         no_late_first;
 }
 
 }  // namespace checker

@@ -211,13 +211,13 @@ void WaitForKeyOnTerminal(int fd) {
     return;
   }
   struct termios raw = modes;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);  // bytes as they come, no Enter
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO);    // the key is not shown
-  raw.c_lflag &= ~static_cast<tcflag_t>(ISIG);    // Ctrl+C, Ctrl+Z, Ctrl+\ are keys
-  raw.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);  // Ctrl+V, Ctrl+O are keys
-  raw.c_iflag &= ~static_cast<tcflag_t>(IXON);    // Ctrl+S, Ctrl+Q are keys
-  raw.c_cc[VMIN] = 1;                             // a read waits for a byte
-  raw.c_cc[VTIME] = 0;                            // for as long as it takes
+  raw.c_lflag &= ~tcflag_t{ICANON};  // bytes as they come, no Enter
+  raw.c_lflag &= ~tcflag_t{ECHO};    // the key is not shown
+  raw.c_lflag &= ~tcflag_t{ISIG};    // Ctrl+C, Ctrl+Z, Ctrl+\ are keys
+  raw.c_lflag &= ~tcflag_t{IEXTEN};  // Ctrl+V, Ctrl+O are keys
+  raw.c_iflag &= ~tcflag_t{IXON};    // Ctrl+S, Ctrl+Q are keys
+  raw.c_cc[VMIN] = 1;                // a read waits for a byte
+  raw.c_cc[VTIME] = 0;               // for as long as it takes
 
   restore_fd = fd;
   restore_modes = modes;

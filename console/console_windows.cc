@@ -179,11 +179,11 @@ void WaitForKeyInConsole(HANDLE input) {
     restore_mode = mode;
     SetConsoleCtrlHandler(RestoreInputMode, TRUE);
     DWORD raw = mode;
-    raw &= ~static_cast<DWORD>(ENABLE_LINE_INPUT);       // no Enter needed
-    raw &= ~static_cast<DWORD>(ENABLE_ECHO_INPUT);       // the key is not shown
-    raw &= ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT);  // Ctrl+C is a key
-    raw &= ~static_cast<DWORD>(ENABLE_MOUSE_INPUT);      // ask for no mouse
-    raw &= ~static_cast<DWORD>(ENABLE_WINDOW_INPUT);     // nor window events
+    raw &= ~DWORD{ENABLE_LINE_INPUT};       // no Enter needed
+    raw &= ~DWORD{ENABLE_ECHO_INPUT};       // the key is not shown
+    raw &= ~DWORD{ENABLE_PROCESSED_INPUT};  // Ctrl+C is a key
+    raw &= ~DWORD{ENABLE_MOUSE_INPUT};      // ask for no mouse
+    raw &= ~DWORD{ENABLE_WINDOW_INPUT};     // nor window events
     SetConsoleMode(input, raw);
   }
   for (;;) {
@@ -204,8 +204,7 @@ void ClearWindow() {
   Console& console = TheConsole();
   HANDLE output = console.screen.handle;
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (output == nullptr ||
-      GetConsoleScreenBufferInfo(output, &info) == FALSE) {
+  if (output == nullptr || GetConsoleScreenBufferInfo(output, &info) == FALSE) {
     return;
   }
   Flush(console.screen);

@@ -13,8 +13,8 @@ enum class InputKind { kKey, kMouse, kWindowSize, kMenu, kFocus, kOther };
 
 struct InputEvent {
   InputKind kind = InputKind::kOther;
-  bool key_down = false;             // for kKey: pressed, not released
-  std::uint16_t virtual_key = 0;     // for kKey: the Windows virtual-key code
+  bool key_down = false;          // for kKey: pressed, not released
+  std::uint16_t virtual_key = 0;  // for kKey: the Windows virtual-key code
 };
 
 // Returns true for a key press other than Shift, Ctrl, Alt, Caps Lock,

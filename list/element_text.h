@@ -32,8 +32,8 @@ inline std::string_view TextOf(const ElementText& text) {
 // characters.
 inline ElementText MakeElementText(std::string_view text) {
   ElementText result;
-  result.length = static_cast<std::uint8_t>(
-      std::min(text.size(), kMaxElementTextLength));
+  result.length =
+      static_cast<std::uint8_t>(std::min(text.size(), kMaxElementTextLength));
   std::memcpy(result.chars.data(), text.data(), result.length);
   return result;
 }

@@ -53,7 +53,9 @@ long AllocationsDuring(void (*run)(List&), List& target) {
 
 struct AllocationCase {
   const char* name;
-  friend void PrintTo(const AllocationCase& c, std::ostream* os) { *os << c.name; }
+  friend void PrintTo(const AllocationCase& c, std::ostream* os) {
+    *os << c.name;
+  }
   void (*run)(List&);
   long expected;
 };
@@ -71,12 +73,12 @@ TEST_P(AllocationTest, CountsBlocks) {
 INSTANTIATE_TEST_SUITE_P(
     EveryOperation, AllocationTest,
     testing::Values(
-        AllocationCase{"InsertAfterOne",
-                       [](List& l) { list::InsertAfter(l, MakeElementText("x")); },
-                       1},
-        AllocationCase{"InsertBeforeOne",
-                       [](List& l) { list::InsertBefore(l, MakeElementText("x")); },
-                       1},
+        AllocationCase{
+            "InsertAfterOne",
+            [](List& l) { list::InsertAfter(l, MakeElementText("x")); }, 1},
+        AllocationCase{
+            "InsertBeforeOne",
+            [](List& l) { list::InsertBefore(l, MakeElementText("x")); }, 1},
         AllocationCase{"EveryOtherOperationNone",
                        [](List& l) {
                          list::ElementText text;

@@ -2,8 +2,6 @@
 // check, and where the checks must stop early (or must not), which list
 // operations they call.
 
-#include "checker/checks.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/checks.h"
 #include "list/list.h"
 
 namespace faulty {
@@ -145,9 +144,7 @@ struct VerdictCase {
   const char* name;
   Fault fault;
   bool axiom1, axiom2, axiom3, axiom5;
-  friend void PrintTo(const VerdictCase& c, std::ostream* os) {
-    *os << c.name;
-  }
+  friend void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class VerdictTest : public ChecksTest,
@@ -172,8 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"ReadCurrentWithoutFlagFailsAxiom3",
                     Fault::kReadCurrentWithoutFlag, true, true, false, true},
         VerdictCase{"IsFirstOnEmptyWithoutFlagFailsAxiom3",
-                    Fault::kIsFirstOnEmptyWithoutFlag, true, true, false,
-                    true},
+                    Fault::kIsFirstOnEmptyWithoutFlag, true, true, false, true},
         VerdictCase{"IsLastOnEmptyWithoutFlagFailsAxiom3",
                     Fault::kIsLastOnEmptyWithoutFlag, true, true, false, true},
         VerdictCase{"IsLastAlwaysFalseFailsAxiom5", Fault::kIsLastAlwaysFalse,
@@ -259,8 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The second single-element and second fourth-element questions
         // are skipped; the walks still ask, and all five parts run.
         Axiom5CallsCase{"FalseSingleLastSkipsOnlyItsOwnQuestions",
-                        Fault::kIsLastAlwaysFalse, 1 + 1 + 6, 2 + 6, 8 + 6,
-                        18, 4},
+                        Fault::kIsLastAlwaysFalse, 1 + 1 + 6, 2 + 6, 8 + 6, 18,
+                        4},
         // The first pass of each walk turns its part false; the rest of
         // that part only walks.
         Axiom5CallsCase{"FalseWalkPartStillWalks", Fault::kTakeErrorAlwaysTrue,
@@ -304,9 +300,7 @@ struct AdvanceCase {
   const char* name;
   std::int16_t n;
   long nexts;
-  friend void PrintTo(const AdvanceCase& c, std::ostream* os) {
-    *os << c.name;
-  }
+  friend void PrintTo(const AdvanceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AdvanceToTest : public ChecksTest,
@@ -323,13 +317,14 @@ TEST_P(AdvanceToTest, ToFirstThenNextNMinusOneTimes) {
   EXPECT_EQ(faulty::calls.size(), 1u + GetParam().nexts);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, AdvanceToTest,
-    testing::Values(AdvanceCase{"ZeroOnlyGoesFirst", 0, 0},
-                    AdvanceCase{"OneOnlyGoesFirst", 1, 0},
-                    AdvanceCase{"ThreeStepsTwice", 3, 2},
-                    AdvanceCase{"FourStepsThrice", 4, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Positions, AdvanceToTest,
+                         testing::Values(AdvanceCase{"ZeroOnlyGoesFirst", 0, 0},
+                                         AdvanceCase{"OneOnlyGoesFirst", 1, 0},
+                                         AdvanceCase{"ThreeStepsTwice", 3, 2},
+                                         AdvanceCase{"FourStepsThrice", 4, 3}),
+                         [](const auto& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(AdvanceToRealListTest, LandsOnTheNthElement) {
   list::List built = list::EmptyList;

@@ -1,11 +1,11 @@
 // Which Windows console input events end the key wait.
 
-#include "console/input_event.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+
+#include "console/input_event.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"ArrowPressed", {InputKind::kKey, kDown, 0x26}, true},
         EventCase{"CtrlCPressed", {InputKind::kKey, kDown, 'C'}, true},
         EventCase{"FunctionKeyPressed", {InputKind::kKey, kDown, 0x70}, true},
-        EventCase{"EnterReleasedAfterStart", {InputKind::kKey, kUp, 0x0D},
-                  false},
+        EventCase{
+            "EnterReleasedAfterStart", {InputKind::kKey, kUp, 0x0D}, false},
         EventCase{"LetterReleased", {InputKind::kKey, kUp, 'X'}, false},
         EventCase{"ShiftAlone", {InputKind::kKey, kDown, 0x10}, false},
         EventCase{"CtrlAlone", {InputKind::kKey, kDown, 0x11}, false},

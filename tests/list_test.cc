@@ -1,16 +1,15 @@
 // Unit tests of the list type: each operation's main paths, its failures and
 // the states at the ends of a list.
 
-#include "list/list.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "list/list.h"
 #include "tests/model/list_model.h"
 
 namespace {
@@ -57,7 +56,9 @@ TEST(EmptyListTest, IsEmptyWithLengthZeroAndNoError) {
 // Every operation that needs an element, on a list without any.
 struct FailureOnEmptyCase {
   const char* name;
-  friend void PrintTo(const FailureOnEmptyCase& c, std::ostream* os) { *os << c.name; }
+  friend void PrintTo(const FailureOnEmptyCase& c, std::ostream* os) {
+    *os << c.name;
+  }
   void (*run)(List&);
 };
 
@@ -107,7 +108,9 @@ TEST(ErrorFlagTest, ResetClearsTheFlag) {
 // Operations that succeed leave a set flag set.
 struct SucceedingCase {
   const char* name;
-  friend void PrintTo(const SucceedingCase& c, std::ostream* os) { *os << c.name; }
+  friend void PrintTo(const SucceedingCase& c, std::ostream* os) {
+    *os << c.name;
+  }
   void (*run)(List&);
 };
 
@@ -133,10 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
         SucceedingCase{"ToFirst", [](List& l) { list::ToFirst(l); }},
         SucceedingCase{"ToLast", [](List& l) { list::ToLast(l); }},
         SucceedingCase{"Next", [](List& l) { list::Next(l); }},
-        SucceedingCase{"InsertAfter",
-                       [](List& l) { list::InsertAfter(l, MakeElementText("x")); }},
-        SucceedingCase{"InsertBefore",
-                       [](List& l) { list::InsertBefore(l, MakeElementText("x")); }}),
+        SucceedingCase{
+            "InsertAfter",
+            [](List& l) { list::InsertAfter(l, MakeElementText("x")); }},
+        SucceedingCase{
+            "InsertBefore",
+            [](List& l) { list::InsertBefore(l, MakeElementText("x")); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OneElementTest, IsFirstAndLastAndReadable) {
@@ -210,14 +215,20 @@ INSTANTIATE_TEST_SUITE_P(
         InsertCase{"AfterFirst", 0, true, {"a", "new", "b", "c"}, 1},
         InsertCase{"AfterMiddle", 1, true, {"a", "b", "new", "c"}, 2},
         InsertCase{"AfterLastBecomesLast", 2, true, {"a", "b", "c", "new"}, 3},
-        InsertCase{"AfterNoCurrentAppends", std::nullopt, true,
-                   {"a", "b", "c", "new"}, 3},
-        InsertCase{"BeforeFirstBecomesFirst", 0, false,
-                   {"new", "a", "b", "c"}, 0},
+        InsertCase{"AfterNoCurrentAppends",
+                   std::nullopt,
+                   true,
+                   {"a", "b", "c", "new"},
+                   3},
+        InsertCase{
+            "BeforeFirstBecomesFirst", 0, false, {"new", "a", "b", "c"}, 0},
         InsertCase{"BeforeMiddle", 1, false, {"a", "new", "b", "c"}, 1},
         InsertCase{"BeforeLast", 2, false, {"a", "b", "new", "c"}, 2},
-        InsertCase{"BeforeNoCurrentAppends", std::nullopt, false,
-                   {"a", "b", "c", "new"}, 3}),
+        InsertCase{"BeforeNoCurrentAppends",
+                   std::nullopt,
+                   false,
+                   {"a", "b", "c", "new"},
+                   3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WalkTest, NextReachesTheLastWithoutErrorThenStepsPastIt) {
@@ -265,12 +276,14 @@ TEST_P(TextLengthTest, KeepsAtMost255Characters) {
   EXPECT_EQ(Current(one), text.substr(0, GetParam().stored));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, TextLengthTest,
-    testing::Values(TextCase{"Empty", 0, 0}, TextCase{"Longest", 255, 255},
-                    TextCase{"OneTooMany", 256, 255},
-                    TextCase{"FarTooMany", 300, 255}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lengths, TextLengthTest,
+                         testing::Values(TextCase{"Empty", 0, 0},
+                                         TextCase{"Longest", 255, 255},
+                                         TextCase{"OneTooMany", 256, 255},
+                                         TextCase{"FarTooMany", 300, 255}),
+                         [](const auto& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(CountTest, StopsAtItsLargestValue) {
   List full = EmptyList;

@@ -1,7 +1,5 @@
 // The title's centring, and the end of the program when memory runs out.
 
-#include "checker/report.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "checker/out_of_memory.h"
+#include "checker/report.h"
 #include "checker/texts.h"
 #include "list/list.h"
 

@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 static const char kReport[] =
-    "                           A Lista-t\xC3\xADpus ellen\xC5\x91rz\xC3\xA9se\n"
+    "                           A Lista-t\xC3\xADpus "
+    "ellen\xC5\x91rz\xC3\xA9se\n"
     "\n"
     "A(z) 1. axi\xC3\xB3ma teljes\xC3\xBCl? = Igaz\n"
     "A(z) 2. axi\xC3\xB3ma teljes\xC3\xBCl? = Igaz\n"

@@ -34,10 +34,10 @@ enum Operation : std::uint8_t {
 };
 
 constexpr std::array<std::string_view, 16> kOperationNames = {
-    "Reset",       "IsEmpty",      "Length",   "ReadCurrent",
-    "IsFirst",     "IsLast",       "TakeError", "ToFirst",
-    "ToLast",      "Next",         "InsertAfter", "InsertBefore",
-    "CopyFrom",    "Snapshot",     "CheckSnapshot", "StepPastEnd"};
+    "Reset",    "IsEmpty",  "Length",        "ReadCurrent",
+    "IsFirst",  "IsLast",   "TakeError",     "ToFirst",
+    "ToLast",   "Next",     "InsertAfter",   "InsertBefore",
+    "CopyFrom", "Snapshot", "CheckSnapshot", "StepPastEnd"};
 
 struct Slot {
   list::List real = list::EmptyList;
@@ -79,6 +79,20 @@ std::optional<std::string> Differs(std::string_view what, bool real,
          Answer(expected);
 }
 
+// ReadCurrent on both, into a text that must stay as it was on failure.
+std::optional<std::string> ReadsDiffer(std::string_view what, list::List& real,
+                                       ModelList& model) {
+  constexpr std::string_view kUntouched = "untouched";
+  list::ElementText text = list::MakeElementText(kUntouched);
+  list::ReadCurrent(real, text);
+  const std::optional<std::string> expected = ReadCurrent(model);
+  const std::string_view want =
+      expected ? std::string_view(*expected) : kUntouched;
+  if (list::TextOf(text) == want) return std::nullopt;
+  return std::string(what) + " gave " + Quoted(list::TextOf(text)) +
+         ", the model gives " + Quoted(want);
+}
+
 // Every read of a copy must find its nodes alive and its texts unchanged.
 std::optional<std::string> CheckSnapshot(Slot& slot) {
   list::List copy = slot.snapshot;
@@ -90,14 +104,9 @@ std::optional<std::string> CheckSnapshot(Slot& slot) {
   if (list::Length(copy) != Length(expected)) {
     return std::string("Length of the copy changed");
   }
-  list::ElementText text = list::MakeElementText("untouched");
-  list::ReadCurrent(copy, text);
-  const std::optional<std::string> expected_text = ReadCurrent(expected);
-  const std::string_view want =
-      expected_text ? std::string_view(*expected_text) : "untouched";
-  if (list::TextOf(text) != want) {
-    return "ReadCurrent of the copy gave " + Quoted(list::TextOf(text)) +
-           ", the model gives " + Quoted(want);
+  if (auto difference =
+          ReadsDiffer("ReadCurrent of the copy", copy, expected)) {
+    return difference;
   }
   // The copy's chain may have grown through its original; walk all of it.
   std::size_t elements = 0;
@@ -129,36 +138,28 @@ StepResult Step(Operation operation, Reader& reader,
       model = ModelList{};
       return StepResult{};
     case kIsEmpty:
-      return StepResult{true,
-                        Differs("IsEmpty", list::IsEmpty(real), IsEmpty(model))};
+      return StepResult{
+          true, Differs("IsEmpty", list::IsEmpty(real), IsEmpty(model))};
     case kLength: {
       const int answer = list::Length(real);
       if (answer != Length(model)) {
         return StepResult{true, "Length gave " + std::to_string(answer) +
-                      ", the model gives " + std::to_string(Length(model))};
+                                    ", the model gives " +
+                                    std::to_string(Length(model))};
       }
       return StepResult{};
     }
-    case kReadCurrent: {
-      list::ElementText text = list::MakeElementText("untouched");
-      list::ReadCurrent(real, text);
-      const std::optional<std::string> expected = ReadCurrent(model);
-      const std::string_view want =
-          expected ? std::string_view(*expected) : "untouched";
-      if (list::TextOf(text) != want) {
-        return StepResult{true, "ReadCurrent gave " +
-                                    Quoted(list::TextOf(text)) +
-                                    ", the model gives " + Quoted(want)};
-      }
-      return StepResult{};
-    }
+    case kReadCurrent:
+      return StepResult{true, ReadsDiffer("ReadCurrent", real, model)};
     case kIsFirst:
-      return StepResult{true, Differs("IsFirst", list::IsFirst(real), IsFirst(model))};
+      return StepResult{
+          true, Differs("IsFirst", list::IsFirst(real), IsFirst(model))};
     case kIsLast:
-      return StepResult{true, Differs("IsLast", list::IsLast(real), IsLast(model))};
+      return StepResult{true,
+                        Differs("IsLast", list::IsLast(real), IsLast(model))};
     case kTakeError:
-      return StepResult{true, Differs("TakeError", list::TakeError(real),
-                                  TakeError(model))};
+      return StepResult{
+          true, Differs("TakeError", list::TakeError(real), TakeError(model))};
     case kToFirst:
       list::ToFirst(real);
       ToFirst(model);
