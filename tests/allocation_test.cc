@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "list/list.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -94,6 +95,6 @@ INSTANTIATE_TEST_SUITE_P(
                          l = list::EmptyList;
                        },
                        0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::CaseName());
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "checker/checks.h"
 #include "list/list.h"
+#include "tests/case_name.h"
 
 namespace faulty {
 
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"InsertBeforeLinkingNoPreviousFailsAxiom5",
                     Fault::kInsertBeforeLeavesOldFirstWithoutPrevious, true,
                     true, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::CaseName());
 
 using Names = std::vector<std::string>;
 
@@ -261,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
         // that part only walks.
         Axiom5CallsCase{"FalseWalkPartStillWalks", Fault::kTakeErrorAlwaysTrue,
                         2 + 2 + 1, 2 + 1, 1 + 1, 18, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::CaseName());
 
 std::vector<std::string> Texts(const list::List& list) {
   std::vector<std::string> texts;
@@ -322,9 +323,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, AdvanceToTest,
                                          AdvanceCase{"OneOnlyGoesFirst", 1, 0},
                                          AdvanceCase{"ThreeStepsTwice", 3, 2},
                                          AdvanceCase{"FourStepsThrice", 4, 3}),
-                         [](const auto& info) {
-                           return std::string(info.param.name);
-                         });
+                         tests::CaseName());
 
 TEST(AdvanceToRealListTest, LandsOnTheNthElement) {
   list::List built = list::EmptyList;

@@ -8,6 +8,7 @@
 
 #include "console/cp852.h"
 #include "console/key.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -77,6 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"AltWithUtf8Waits", "\x1b\xC3", false},
                     KeyCase{"BrokenUtf8TakesWhatCame", "\xC3x", true},
                     KeyCase{"StrayContinuationByte", "\x80", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::CaseName());
 
 }  // namespace

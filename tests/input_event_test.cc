@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/input_event.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -52,6 +53,6 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"WindowResized", {InputKind::kWindowSize, false, 0}, false},
         EventCase{"Menu", {InputKind::kMenu, false, 0}, false},
         EventCase{"Focus", {InputKind::kFocus, false, 0}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::CaseName());
 
 }  // namespace

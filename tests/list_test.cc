@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "list/list.h"
+#include "tests/case_name.h"
 #include "tests/model/list_model.h"
 
 namespace {
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureOnEmptyCase{"ToFirst", [](List& l) { list::ToFirst(l); }},
         FailureOnEmptyCase{"ToLast", [](List& l) { list::ToLast(l); }},
         FailureOnEmptyCase{"Next", [](List& l) { list::Next(l); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::CaseName());
 
 TEST(ErrorFlagTest, TwoFailuresAreReportedOnce) {
   List empty = EmptyList;
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         SucceedingCase{
             "InsertBefore",
             [](List& l) { list::InsertBefore(l, MakeElementText("x")); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::CaseName());
 
 TEST(OneElementTest, IsFirstAndLastAndReadable) {
   List one = Built({"only"});
@@ -229,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {"a", "b", "c", "new"},
                    3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::CaseName());
 
 TEST(WalkTest, NextReachesTheLastWithoutErrorThenStepsPastIt) {
   List built = Built({"1", "2", "3", "4"});
@@ -281,9 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, TextLengthTest,
                                          TextCase{"Longest", 255, 255},
                                          TextCase{"OneTooMany", 256, 255},
                                          TextCase{"FarTooMany", 300, 255}),
-                         [](const auto& info) {
-                           return std::string(info.param.name);
-                         });
+                         tests::CaseName());
 
 TEST(CountTest, StopsAtItsLargestValue) {
   List full = EmptyList;

@@ -10,6 +10,7 @@
 #include "checker/report.h"
 #include "checker/texts.h"
 #include "list/list.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IndentCase{"FillsEightyColumns", 80, 0},
                     IndentCase{"LongerThanItsField", 81, 0},
                     IndentCase{"FarLonger", 300, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::CaseName());
 
 TEST(TextsTest, LengthsCountCharacters) {
   EXPECT_EQ(checker::kTitle.size(), 25u);
