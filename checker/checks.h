@@ -1,11 +1,13 @@
 // The axiom checks, and the builders with which they fill their lists.
 //
-// Every check is a template over the list type under test. A value-
-// initialised ListType is that type's empty list (for list::List that is
-// EmptyList), and the list operations are found by argument-dependent
-// lookup, so that the same checks run against the real list type and
-// against faulty ones. Each check owns one list for its whole run and resets
-// it before every scenario.
+// Every check is a template over an implementation of the list type: a
+// struct that names its `List` and `ElementText` types and gives its empty
+// list by `Empty()`, as checker::UnderTest (list_under_test.h) does for the
+// list type the program is built with. The list operations are found by
+// argument-dependent lookup, so that the same checks run against list/,
+// against any other implementation (list_concept.h says what it must have)
+// and against faulty ones in the tests. Each check owns one list for its
+// whole run and resets it to the empty list before every scenario.
 //
 // Conjunctions are && and stop at their first false operand: once a result
 // is false, the inspections that would only feed it are not called. Building
@@ -17,31 +19,35 @@
 #include <cstdint>
 #include <string_view>
 
-#include "list/element_text.h"
+#include "checker/element_texts.h"
 
 namespace checker {
 
-using list::ElementText;
-
 // The one-character text with code 48 + i (low 8 bits): "1", "2", ... for
 // i up to 9.
-inline ElementText ElementForIndex(int i) {
+template <typename Implementation>
+typename Implementation::ElementText ElementForIndex(int i) {
   const char code = static_cast<char>((48 + i) & 0xFF);
-  return list::MakeElementText(std::string_view(&code, 1));
+  return MakeText<typename Implementation::ElementText>(
+      std::string_view(&code, 1));
 }
 
 // Resets `list`, then inserts the texts for 1 to n with InsertAfter.
-template <typename ListType>
-void BuildByInsertAfter(ListType& list, std::int16_t n) {
-  list = ListType{};
-  for (int i = 1; i <= n; ++i) InsertAfter(list, ElementForIndex(i));
+template <typename Implementation>
+void BuildByInsertAfter(typename Implementation::List& list, std::int16_t n) {
+  list = Implementation::Empty();
+  for (int i = 1; i <= n; ++i) {
+    InsertAfter(list, ElementForIndex<Implementation>(i));
+  }
 }
 
 // Resets `list`, then inserts the texts for 1 to n with InsertBefore.
-template <typename ListType>
-void BuildByInsertBefore(ListType& list, std::int16_t n) {
-  list = ListType{};
-  for (int i = 1; i <= n; ++i) InsertBefore(list, ElementForIndex(i));
+template <typename Implementation>
+void BuildByInsertBefore(typename Implementation::List& list, std::int16_t n) {
+  list = Implementation::Empty();
+  for (int i = 1; i <= n; ++i) {
+    InsertBefore(list, ElementForIndex<Implementation>(i));
+  }
 }
 
 // Puts the cursor on the n-th element from the front: ToFirst, then Next
@@ -53,24 +59,25 @@ void AdvanceTo(ListType& list, std::int16_t n) {
 }
 
 // Axiom 1: the empty list is empty, without error.
-template <typename ListType>
+template <typename Implementation>
 bool CheckAxiom1() {
-  ListType list{};
+  typename Implementation::List list = Implementation::Empty();
   return IsEmpty(list) && !TakeError(list);
 }
 
 // Axiom 2: a list is empty exactly when its length is 0.
-template <typename ListType>
+template <typename Implementation>
 bool CheckAxiom2() {
-  ListType list{};
+  using List = typename Implementation::List;
+  List list = Implementation::Empty();
   const bool a = IsEmpty(list) && Length(list) == 0 && !TakeError(list);
 
-  list = ListType{};
-  InsertAfter(list, ElementForIndex(1));
+  list = Implementation::Empty();
+  InsertAfter(list, ElementForIndex<Implementation>(1));
   bool b = !IsEmpty(list) && Length(list) > 0 && !TakeError(list);
 
-  list = ListType{};
-  InsertBefore(list, ElementForIndex(1));
+  list = Implementation::Empty();
+  InsertBefore(list, ElementForIndex<Implementation>(1));
   b = b && !IsEmpty(list) && Length(list) > 0;
 
   return a == b;
@@ -78,18 +85,18 @@ bool CheckAxiom2() {
 
 // Axiom 3: reading the cursor, and asking first or last, on an empty list
 // are errors. All three scenarios run; they meet only at the end.
-template <typename ListType>
+template <typename Implementation>
 bool CheckAxiom3() {
-  ListType list{};
-  ElementText text;
+  typename Implementation::List list = Implementation::Empty();
+  typename Implementation::ElementText text{};
   ReadCurrent(list, text);
   const bool read_fails = TakeError(list);
 
-  list = ListType{};
+  list = Implementation::Empty();
   static_cast<void>(IsFirst(list));
   const bool first_fails = TakeError(list);
 
-  list = ListType{};
+  list = Implementation::Empty();
   static_cast<void>(IsLast(list));
   const bool last_fails = TakeError(list);
 
@@ -122,49 +129,49 @@ bool NoneAfterTheFirstIsFirst(ListType& list, bool holds) {
 
 // Axiom 5: the cursor recognises the first and the last element, in lists
 // built by either insertion. Its five parts all run; they meet at the end.
-template <typename ListType>
+template <typename Implementation>
 bool CheckAxiom5() {
   constexpr std::int16_t kBuilt = 4;
-  ListType list{};
+  typename Implementation::List list = Implementation::Empty();
 
   // A single element is the last one.
-  InsertAfter(list, ElementForIndex(1));
+  InsertAfter(list, ElementForIndex<Implementation>(1));
   ToLast(list);
   bool single_is_last = IsLast(list);
-  list = ListType{};
-  InsertBefore(list, ElementForIndex(1));
+  list = Implementation::Empty();
+  InsertBefore(list, ElementForIndex<Implementation>(1));
   ToLast(list);
   single_is_last = single_is_last && IsLast(list);
 
   // A single element is the first one.
-  list = ListType{};
-  InsertAfter(list, ElementForIndex(1));
+  list = Implementation::Empty();
+  InsertAfter(list, ElementForIndex<Implementation>(1));
   ToFirst(list);
   bool single_is_first = IsFirst(list);
-  list = ListType{};
-  InsertBefore(list, ElementForIndex(1));
+  list = Implementation::Empty();
+  InsertBefore(list, ElementForIndex<Implementation>(1));
   ToFirst(list);
   single_is_first = single_is_first && IsFirst(list);
 
   // The fourth of four elements is the last one.
-  BuildByInsertAfter(list, kBuilt);
+  BuildByInsertAfter<Implementation>(list, kBuilt);
   AdvanceTo(list, kBuilt);
   bool fourth_is_last = IsLast(list);
-  BuildByInsertBefore(list, kBuilt);
+  BuildByInsertBefore<Implementation>(list, kBuilt);
   AdvanceTo(list, kBuilt);
   fourth_is_last = fourth_is_last && IsLast(list);
 
-  BuildByInsertAfter(list, kBuilt);
+  BuildByInsertAfter<Implementation>(list, kBuilt);
   ToFirst(list);
   bool no_early_last = NoneBeforeTheLastIsLast(list, true);
-  BuildByInsertBefore(list, kBuilt);
+  BuildByInsertBefore<Implementation>(list, kBuilt);
   ToFirst(list);
   no_early_last = NoneBeforeTheLastIsLast(list, no_early_last);
 
-  BuildByInsertAfter(list, kBuilt);
+  BuildByInsertAfter<Implementation>(list, kBuilt);
   ToFirst(list);
   bool no_late_first = NoneAfterTheFirstIsFirst(list, true);
-  BuildByInsertBefore(list, kBuilt);
+  BuildByInsertBefore<Implementation>(list, kBuilt);
   ToFirst(list);
   no_late_first = NoneAfterTheFirstIsFirst(list, no_late_first);
 

@@ -5,36 +5,48 @@
 #include <cstdint>
 
 #include "checker/checks.h"
+#include "checker/list_concept.h"
+#include "checker/list_under_test.h"
 #include "checker/out_of_memory.h"
 #include "checker/report.h"
 #include "checker/texts.h"
 #include "console/console.h"
-#include "list/list.h"
 
 namespace {
 
 struct AxiomCheck {
   std::int16_t number;  // what the result line shows; there is no axiom 4
-  // cppcheck-suppress unusedStructMember ; called in main, through the table
+  // cppcheck-suppress unusedStructMember ; called in Run, through the table
   bool (*check)();
 };
 
-constexpr std::array<AxiomCheck, 4> kChecks = {{
-    {1, &checker::CheckAxiom1<list::List>},
-    {2, &checker::CheckAxiom2<list::List>},
-    {3, &checker::CheckAxiom3<list::List>},
-    {5, &checker::CheckAxiom5<list::List>},
-}};
+template <typename Implementation>
+int Run() {
+  using List = typename Implementation::List;
+  using Text = typename Implementation::ElementText;
+  // A list type that lacks an operation stops the build here, with one
+  // line for each thing it lacks, before any check is compiled for it.
+  if constexpr (!checker::CheckListType<List, Text>()) {
+    return 1;
+  } else {
+    constexpr std::array<AxiomCheck, 4> kChecks = {{
+        {1, &checker::CheckAxiom1<Implementation>},
+        {2, &checker::CheckAxiom2<Implementation>},
+        {3, &checker::CheckAxiom3<Implementation>},
+        {5, &checker::CheckAxiom5<Implementation>},
+    }};
+    checker::InstallOutOfMemoryHandler();
+    checker::ShowTitle(checker::kTitle);
+    for (const AxiomCheck& axiom : kChecks) {
+      const bool verdict =
+          axiom.check();  // finished before its line is written
+      checker::ReportAxiom(axiom.number, verdict);
+    }
+    console::WaitForKey();
+    return 0;
+  }
+}
 
 }  // namespace
 
-int main() {
-  checker::InstallOutOfMemoryHandler();
-  checker::ShowTitle(checker::kTitle);
-  for (const AxiomCheck& axiom : kChecks) {
-    const bool verdict = axiom.check();  // finished before its line is written
-    checker::ReportAxiom(axiom.number, verdict);
-  }
-  console::WaitForKey();
-  return 0;
-}
+int main() { return Run<checker::UnderTest>(); }

@@ -1,6 +1,6 @@
 // The checks against list types with one fault each: the verdict of every
-// check, and where the checks must stop early (or must not), which list
-// operations they call.
+// check, and the exact course of every check (each reset, each operation
+// and each text inserted), for the real list type and for faulty ones.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +27,8 @@ enum class Fault {
   kNextFlagsOnArrivalAtLast,
   kNextWithoutFlagPastEnd,
   kInsertAfterDoesNotCount,
+  kInsertBeforeDoesNotCount,
+  kInsertAfterKeepsTheCursor,
   kInsertBeforeLeavesOldFirstWithoutPrevious,
 };
 
@@ -38,6 +40,17 @@ std::vector<std::string> calls;
 // The real list type with `fault` built in.
 struct FaultyList {
   list::List real;
+};
+
+// The implementation the checks are given: its empty list is recorded as
+// "EmptyList", so that every reset shows in the course.
+struct FaultyImplementation {
+  using List = FaultyList;
+  using ElementText = list::ElementText;
+  static FaultyList Empty() {
+    calls.emplace_back("EmptyList");
+    return FaultyList{list::EmptyList};
+  }
 };
 
 bool IsEmpty(FaultyList list) {
@@ -105,14 +118,19 @@ void Next(FaultyList& list) {
 }
 
 void InsertAfter(FaultyList& list, const list::ElementText& text) {
-  calls.emplace_back("InsertAfter");
+  calls.emplace_back("InsertAfter " + std::string(list::TextOf(text)));
+  list::ListNode* const cursor = list.real.current;
   list::InsertAfter(list.real, text);
   if (fault == Fault::kInsertAfterDoesNotCount) --list.real.count;
+  if (fault == Fault::kInsertAfterKeepsTheCursor && cursor != nullptr) {
+    list.real.current = cursor;
+  }
 }
 
 void InsertBefore(FaultyList& list, const list::ElementText& text) {
-  calls.emplace_back("InsertBefore");
+  calls.emplace_back("InsertBefore " + std::string(list::TextOf(text)));
   list::InsertBefore(list.real, text);
+  if (fault == Fault::kInsertBeforeDoesNotCount) --list.real.count;
   list::ListNode* old_first = list.real.first->next;
   if (fault == Fault::kInsertBeforeLeavesOldFirstWithoutPrevious &&
       list.real.current == list.real.first && old_first != nullptr) {
@@ -135,10 +153,6 @@ class ChecksTest : public testing::Test {
     faulty::fault = fault;
     faulty::calls.clear();
   }
-
-  static long CallsOf(const std::string& operation) {
-    return std::count(faulty::calls.begin(), faulty::calls.end(), operation);
-  }
 };
 
 struct VerdictCase {
@@ -151,13 +165,15 @@ struct VerdictCase {
 class VerdictTest : public ChecksTest,
                     public testing::WithParamInterface<VerdictCase> {};
 
+using Faulty = faulty::FaultyImplementation;
+
 TEST_P(VerdictTest, EveryCheckGivesItsVerdict) {
   const VerdictCase& c = GetParam();
   Use(c.fault);
-  EXPECT_EQ(checker::CheckAxiom1<FaultyList>(), c.axiom1) << "axiom 1";
-  EXPECT_EQ(checker::CheckAxiom2<FaultyList>(), c.axiom2) << "axiom 2";
-  EXPECT_EQ(checker::CheckAxiom3<FaultyList>(), c.axiom3) << "axiom 3";
-  EXPECT_EQ(checker::CheckAxiom5<FaultyList>(), c.axiom5) << "axiom 5";
+  EXPECT_EQ(checker::CheckAxiom1<Faulty>(), c.axiom1) << "axiom 1";
+  EXPECT_EQ(checker::CheckAxiom2<Faulty>(), c.axiom2) << "axiom 2";
+  EXPECT_EQ(checker::CheckAxiom3<Faulty>(), c.axiom3) << "axiom 3";
+  EXPECT_EQ(checker::CheckAxiom5<Faulty>(), c.axiom5) << "axiom 5";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,80 +205,177 @@ INSTANTIATE_TEST_SUITE_P(
         // Axiom 5 walks by Length; with 0 it only skips the walk.
         VerdictCase{"InsertAfterNotCountingFailsAxiom2",
                     Fault::kInsertAfterDoesNotCount, true, false, true, true},
+        // Only the third step of axiom 2 counts after an InsertBefore.
+        VerdictCase{"InsertBeforeNotCountingFailsAxiom2",
+                    Fault::kInsertBeforeDoesNotCount, true, false, true, true},
+        // The checks ask only about the ends, and the ends stay right.
+        VerdictCase{"InsertAfterKeepingTheCursorGoesUnnoticed",
+                    Fault::kInsertAfterKeepsTheCursor, true, true, true, true},
         VerdictCase{"InsertBeforeLinkingNoPreviousFailsAxiom5",
                     Fault::kInsertBeforeLeavesOldFirstWithoutPrevious, true,
                     true, true, false}),
     tests::CaseName());
 
-using Names = std::vector<std::string>;
+// ---------------------------------------------------------------------------
+// The course of each check: every call in order, as the checks' rules give
+// it. "EmptyList" is a reset; insertions show the text they insert.
 
-TEST_F(ChecksTest, Axiom1TakesTheErrorOnlyAfterIsEmptyHolds) {
-  Use(Fault::kNone);
-  checker::CheckAxiom1<FaultyList>();
-  EXPECT_EQ(faulty::calls, (Names{"IsEmpty", "TakeError"}));
-  Use(Fault::kIsEmptyAlwaysFalse);
-  checker::CheckAxiom1<FaultyList>();
-  EXPECT_EQ(faulty::calls, (Names{"IsEmpty"}));
+using Course = std::vector<std::string>;
+
+Course operator+(Course left, const Course& right) {
+  left.insert(left.end(), right.begin(), right.end());
+  return left;
 }
 
-TEST_F(ChecksTest, Axiom2StopsAskingOnceFalseButStillInserts) {
-  Use(Fault::kTakeErrorAlwaysTrue);
-  checker::CheckAxiom2<FaultyList>();
-  EXPECT_EQ(faulty::calls,
-            (Names{"IsEmpty", "Length", "TakeError", "InsertAfter", "IsEmpty",
-                   "Length", "TakeError", "InsertBefore"}));
+Course Times(int n, const Course& course) {
+  Course all;
+  for (int i = 0; i < n; ++i) all = all + course;
+  return all;
 }
 
-TEST_F(ChecksTest, Axiom3RunsAllThreeScenariosWhenTheFirstFails) {
-  Use(Fault::kReadCurrentWithoutFlag);
-  checker::CheckAxiom3<FaultyList>();
-  EXPECT_EQ(faulty::calls, (Names{"ReadCurrent", "TakeError", "IsFirst",
-                                  "TakeError", "IsLast", "TakeError"}));
+// A reset, then "1" to "4" by `insertion`.
+Course BuiltOfFour(const std::string& insertion) {
+  Course course = {"EmptyList"};
+  for (const char* text : {"1", "2", "3", "4"}) {
+    course.push_back(insertion + " " + text);
+  }
+  return course;
 }
 
-// Call counts of CheckAxiom5: how many times each operation ran.
-struct Axiom5CallsCase {
+struct CourseCase {
   const char* name;
   Fault fault;
-  long is_last, is_first, take_error, next, length;
-  friend void PrintTo(const Axiom5CallsCase& c, std::ostream* os) {
-    *os << c.name;
-  }
+  bool (*check)();
+  Course course;
+  friend void PrintTo(const CourseCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class Axiom5CallsTest : public ChecksTest,
-                        public testing::WithParamInterface<Axiom5CallsCase> {};
+class CourseTest : public ChecksTest,
+                   public testing::WithParamInterface<CourseCase> {};
 
-TEST_P(Axiom5CallsTest, AsksOnlyWhileItsPartHoldsAndAlwaysWalks) {
-  const Axiom5CallsCase& c = GetParam();
-  Use(c.fault);
-  checker::CheckAxiom5<FaultyList>();
-  EXPECT_EQ(CallsOf("IsLast"), c.is_last);
-  EXPECT_EQ(CallsOf("IsFirst"), c.is_first);
-  EXPECT_EQ(CallsOf("TakeError"), c.take_error);
-  EXPECT_EQ(CallsOf("Next"), c.next);
-  EXPECT_EQ(CallsOf("Length"), c.length);
-  EXPECT_EQ(CallsOf("InsertAfter"), 2 + 3 * 4);
-  EXPECT_EQ(CallsOf("InsertBefore"), 2 + 3 * 4);
+TEST_P(CourseTest, CallsExactlyWhatTheRulesGive) {
+  Use(GetParam().fault);
+  GetParam().check();
+  EXPECT_EQ(faulty::calls, GetParam().course);
 }
 
+const Course kAxiom1 = {"EmptyList", "IsEmpty", "TakeError"};
+
 INSTANTIATE_TEST_SUITE_P(
-    Faults, Axiom5CallsTest,
-    testing::Values(
-        // Single elements 2+2, fourth 2, three passes each for the rest,
-        // and the closing TakeError after each walk that stops before last.
-        Axiom5CallsCase{"CorrectListAsksEverything", Fault::kNone, 2 + 2 + 6,
-                        2 + 6, 8 + 6, 6 + 6 + 6, 4},
-        // The second single-element and second fourth-element questions
-        // are skipped; the walks still ask, and all five parts run.
-        Axiom5CallsCase{"FalseSingleLastSkipsOnlyItsOwnQuestions",
-                        Fault::kIsLastAlwaysFalse, 1 + 1 + 6, 2 + 6, 8 + 6, 18,
-                        4},
-        // The first pass of each walk turns its part false; the rest of
-        // that part only walks.
-        Axiom5CallsCase{"FalseWalkPartStillWalks", Fault::kTakeErrorAlwaysTrue,
-                        2 + 2 + 1, 2 + 1, 1 + 1, 18, 4}),
+    Axiom1, CourseTest,
+    testing::Values(CourseCase{"AsksIsEmptyThenTakesTheError", Fault::kNone,
+                               &checker::CheckAxiom1<Faulty>, kAxiom1},
+                    CourseCase{"StopsOnceIsEmptyFails",
+                               Fault::kIsEmptyAlwaysFalse,
+                               &checker::CheckAxiom1<Faulty>,
+                               {"EmptyList", "IsEmpty"}}),
     tests::CaseName());
+
+const Course kAxiom2Empty = {"EmptyList", "IsEmpty", "Length", "TakeError"};
+const Course kAxiom2After = {"EmptyList", "InsertAfter 1", "IsEmpty", "Length",
+                             "TakeError"};
+const Course kAxiom2Before = {"EmptyList", "InsertBefore 1", "IsEmpty",
+                              "Length"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Axiom2, CourseTest,
+    testing::Values(
+        CourseCase{"ThreeScenariosAskingAll", Fault::kNone,
+                   &checker::CheckAxiom2<Faulty>,
+                   kAxiom2Empty + kAxiom2After + kAxiom2Before},
+        // b turns false at its TakeError: the third scenario only inserts.
+        CourseCase{"InsertsButAsksNothingOnceBIsFalse",
+                   Fault::kTakeErrorAlwaysTrue, &checker::CheckAxiom2<Faulty>,
+                   kAxiom2Empty + kAxiom2After +
+                       Course{"EmptyList", "InsertBefore 1"}},
+        CourseCase{
+            "StopsAtTheLengthThatFails", Fault::kInsertAfterDoesNotCount,
+            &checker::CheckAxiom2<Faulty>,
+            kAxiom2Empty + Course{"EmptyList", "InsertAfter 1", "IsEmpty",
+                                  "Length", "EmptyList", "InsertBefore 1"}}),
+    tests::CaseName());
+
+const Course kAxiom3 = {"EmptyList", "ReadCurrent", "TakeError",
+                        "EmptyList", "IsFirst",     "TakeError",
+                        "EmptyList", "IsLast",      "TakeError"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Axiom3, CourseTest,
+    testing::Values(CourseCase{"ThreeScenarios", Fault::kNone,
+                               &checker::CheckAxiom3<Faulty>, kAxiom3},
+                    // They meet only at the end: a failing first still lets
+                    // the other two run.
+                    CourseCase{"AllThreeRunWhenTheFirstFails",
+                               Fault::kReadCurrentWithoutFlag,
+                               &checker::CheckAxiom3<Faulty>, kAxiom3}),
+    tests::CaseName());
+
+// The five parts of axiom 5, for a list type that passes them.
+const Course kSingleIsLast = {"EmptyList", "InsertAfter 1", "ToLast",
+                              "IsLast",    "EmptyList",     "InsertBefore 1",
+                              "ToLast",    "IsLast"};
+const Course kSingleIsFirst = {"EmptyList", "InsertAfter 1", "ToFirst",
+                               "IsFirst",   "EmptyList",     "InsertBefore 1",
+                               "ToFirst",   "IsFirst"};
+const Course kToFourth = {"ToFirst", "Next", "Next", "Next"};
+const Course kFourthIsLast = BuiltOfFour("InsertAfter") + kToFourth +
+                             Course{"IsLast"} + BuiltOfFour("InsertBefore") +
+                             kToFourth + Course{"IsLast"};
+const Course kEarlyPass = {"IsLast", "TakeError", "Next"};
+const Course kNoEarlyLast =
+    BuiltOfFour("InsertAfter") + Course{"ToFirst", "Length"} +
+    Times(3, kEarlyPass) + Course{"TakeError"} + BuiltOfFour("InsertBefore") +
+    Course{"ToFirst", "Length"} + Times(3, kEarlyPass) + Course{"TakeError"};
+const Course kLatePass = {"Next", "IsFirst", "TakeError"};
+const Course kNoLateFirst = BuiltOfFour("InsertAfter") +
+                            Course{"ToFirst", "Length"} + Times(3, kLatePass) +
+                            BuiltOfFour("InsertBefore") +
+                            Course{"ToFirst", "Length"} + Times(3, kLatePass);
+
+// With a TakeError that always reports an error, each walk turns its part
+// false at its first TakeError, then only walks.
+const Course kNoEarlyLastFailing =
+    BuiltOfFour("InsertAfter") +
+    Course{"ToFirst", "Length", "IsLast", "TakeError", "Next", "Next", "Next"} +
+    BuiltOfFour("InsertBefore") +
+    Course{"ToFirst", "Length", "Next", "Next", "Next"};
+const Course kNoLateFirstFailing =
+    BuiltOfFour("InsertAfter") +
+    Course{"ToFirst",   "Length", "Next", "IsFirst",
+           "TakeError", "Next",   "Next"} +
+    BuiltOfFour("InsertBefore") +
+    Course{"ToFirst", "Length", "Next", "Next", "Next"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Axiom5, CourseTest,
+    testing::Values(
+        CourseCase{"FiveParts", Fault::kNone, &checker::CheckAxiom5<Faulty>,
+                   kSingleIsLast + kSingleIsFirst + kFourthIsLast +
+                       kNoEarlyLast + kNoLateFirst},
+        // The second question of each single-element and fourth-element
+        // part is skipped once the first is false; every part still runs.
+        CourseCase{"FalseLastSkipsOnlyItsOwnQuestions",
+                   Fault::kIsLastAlwaysFalse, &checker::CheckAxiom5<Faulty>,
+                   Course{"EmptyList", "InsertAfter 1", "ToLast", "IsLast",
+                          "EmptyList", "InsertBefore 1", "ToLast"} +
+                       kSingleIsFirst + BuiltOfFour("InsertAfter") + kToFourth +
+                       Course{"IsLast"} + BuiltOfFour("InsertBefore") +
+                       kToFourth + kNoEarlyLast + kNoLateFirst},
+        CourseCase{"FalseWalkPartsStillWalk", Fault::kTakeErrorAlwaysTrue,
+                   &checker::CheckAxiom5<Faulty>,
+                   kSingleIsLast + kSingleIsFirst + kFourthIsLast +
+                       kNoEarlyLastFailing + kNoLateFirstFailing}),
+    tests::CaseName());
+
+// ---------------------------------------------------------------------------
+// The builders and AdvanceTo on list/ itself.
+
+// list/ as the checks see it when the program is built with it.
+struct OurList {
+  using List = list::List;
+  using ElementText = list::ElementText;
+  static List Empty() { return list::EmptyList; }
+};
 
 std::vector<std::string> Texts(const list::List& list) {
   std::vector<std::string> texts;
@@ -273,23 +386,25 @@ std::vector<std::string> Texts(const list::List& list) {
   return texts;
 }
 
+using Names = std::vector<std::string>;
+
 TEST(BuildersTest, BuildFromEmptyInEitherOrder) {
   list::List built = list::EmptyList;
   list::Next(built);  // a set flag must not survive the reset
-  checker::BuildByInsertAfter(built, 4);
+  checker::BuildByInsertAfter<OurList>(built, 4);
   EXPECT_EQ(Texts(built), (Names{"1", "2", "3", "4"}));
   EXPECT_FALSE(list::TakeError(built));
-  checker::BuildByInsertBefore(built, 4);
+  checker::BuildByInsertBefore<OurList>(built, 4);
   EXPECT_EQ(Texts(built), (Names{"4", "3", "2", "1"}));
-  checker::BuildByInsertAfter(built, 0);
+  checker::BuildByInsertAfter<OurList>(built, 0);
   EXPECT_TRUE(list::IsEmpty(built));
-  checker::BuildByInsertBefore(built, -3);
+  checker::BuildByInsertBefore<OurList>(built, -3);
   EXPECT_TRUE(list::IsEmpty(built));
 }
 
 TEST(BuildersTest, TextCodesWrapAtEightBits) {
   list::List built = list::EmptyList;
-  checker::BuildByInsertAfter(built, 300);
+  checker::BuildByInsertAfter<OurList>(built, 300);
   const std::vector<std::string> texts = Texts(built);
   ASSERT_EQ(texts.size(), 300u);
   EXPECT_EQ(texts[9], ":");                   // 48 + 10
@@ -300,7 +415,7 @@ TEST(BuildersTest, TextCodesWrapAtEightBits) {
 struct AdvanceCase {
   const char* name;
   std::int16_t n;
-  long nexts;
+  Course course;
   friend void PrintTo(const AdvanceCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -309,25 +424,25 @@ class AdvanceToTest : public ChecksTest,
 
 TEST_P(AdvanceToTest, ToFirstThenNextNMinusOneTimes) {
   Use(Fault::kNone);
-  FaultyList built{};
-  checker::BuildByInsertAfter(built, 4);
+  FaultyList built = Faulty::Empty();
+  checker::BuildByInsertAfter<Faulty>(built, 4);
   faulty::calls.clear();
   checker::AdvanceTo(built, GetParam().n);
-  EXPECT_EQ(faulty::calls.front(), "ToFirst");
-  EXPECT_EQ(CallsOf("Next"), GetParam().nexts);
-  EXPECT_EQ(faulty::calls.size(), 1u + GetParam().nexts);
+  EXPECT_EQ(faulty::calls, GetParam().course);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, AdvanceToTest,
-                         testing::Values(AdvanceCase{"ZeroOnlyGoesFirst", 0, 0},
-                                         AdvanceCase{"OneOnlyGoesFirst", 1, 0},
-                                         AdvanceCase{"ThreeStepsTwice", 3, 2},
-                                         AdvanceCase{"FourStepsThrice", 4, 3}),
-                         tests::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Positions, AdvanceToTest,
+    testing::Values(AdvanceCase{"ZeroOnlyGoesFirst", 0, {"ToFirst"}},
+                    AdvanceCase{"OneOnlyGoesFirst", 1, {"ToFirst"}},
+                    AdvanceCase{
+                        "ThreeStepsTwice", 3, {"ToFirst", "Next", "Next"}},
+                    AdvanceCase{"FourStepsThrice", 4, kToFourth}),
+    tests::CaseName());
 
 TEST(AdvanceToRealListTest, LandsOnTheNthElement) {
   list::List built = list::EmptyList;
-  checker::BuildByInsertBefore(built, 4);
+  checker::BuildByInsertBefore<OurList>(built, 4);
   checker::AdvanceTo(built, 3);
   EXPECT_EQ(list::TextOf(built.current->value), "2");
   EXPECT_FALSE(list::TakeError(built));

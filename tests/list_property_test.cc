@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/model/list_program.h"
+#include "tests/programs/list_program.h"
 
 namespace {
 

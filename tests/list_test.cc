@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "deep/links.h"
 #include "list/list.h"
+#include "model/list_model.h"
 #include "tests/case_name.h"
-#include "tests/model/list_model.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ std::string Current(List& list) {
 }
 
 void ExpectList(const List& list, const model::ModelList& expected) {
-  const std::optional<std::string> difference = model::Compare(list, expected);
+  const std::optional<std::string> difference =
+      deep::CompareWithModel(list, expected);
   EXPECT_FALSE(difference) << *difference;
 }
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "tests/model/list_program.h"
+#include "tests/programs/list_program.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

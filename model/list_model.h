@@ -1,12 +1,17 @@
-// A plain reference model of the list with a cursor, and a checker that
-// compares a real list with it.
+// A plain reference model of the list with a cursor.
 //
 // The model keeps the elements in a vector and the cursor as an index, so
-// that every rule of the list type reads as one obvious line; the tests and
-// the fuzzer run the real list and the model side by side.
+// that every rule of the list type reads as one obvious line. The deep
+// check, the tests and the fuzzer run a real list and the model side by
+// side. It knows no implementation of the list type: texts are bytes.
+//
+// Where the rules leave a choice open, the model takes the one list/ takes:
+// with elements but no current element, IsFirst and IsLast set the flag and
+// give false and both insertions append; the count stops at kMaxCount. The
+// deep check never asks in those states.
 
-#ifndef LISTCHECK_TESTS_MODEL_LIST_MODEL_H_
-#define LISTCHECK_TESTS_MODEL_LIST_MODEL_H_
+#ifndef LISTCHECK_MODEL_LIST_MODEL_H_
+#define LISTCHECK_MODEL_LIST_MODEL_H_
 
 #include <cstddef>
 #include <optional>
@@ -14,9 +19,11 @@
 #include <string_view>
 #include <vector>
 
-#include "list/list.h"
-
 namespace model {
+
+// The longest text an element holds, and the most elements a list counts.
+inline constexpr std::size_t kMaxTextLength = 255;
+inline constexpr int kMaxCount = 32767;
 
 struct ModelList {
   std::vector<std::string> texts;
@@ -43,13 +50,6 @@ void InsertBefore(ModelList& list, const std::string& text);
 // written as \xNN, for messages.
 std::string Quoted(std::string_view text);
 
-// Checks the links of `list` (first and previous ends, every next/previous
-// pair, the cursor among the elements, no cycle) and that its elements,
-// cursor, flag and count are those of `expected`. Gives what differs first,
-// or nothing.
-std::optional<std::string> Compare(const list::List& list,
-                                   const ModelList& expected);
-
 }  // namespace model
 
-#endif  // LISTCHECK_TESTS_MODEL_LIST_MODEL_H_
+#endif  // LISTCHECK_MODEL_LIST_MODEL_H_

@@ -8,8 +8,8 @@
 // there. After every step the program checks every list's links and
 // contents against the model, and every answer an operation gives.
 
-#ifndef LISTCHECK_TESTS_MODEL_LIST_PROGRAM_H_
-#define LISTCHECK_TESTS_MODEL_LIST_PROGRAM_H_
+#ifndef LISTCHECK_TESTS_PROGRAMS_LIST_PROGRAM_H_
+#define LISTCHECK_TESTS_PROGRAMS_LIST_PROGRAM_H_
 
 #include <cstdint>
 #include <optional>
@@ -26,4 +26,4 @@ std::optional<std::string> RunListProgram(
 
 }  // namespace model
 
-#endif  // LISTCHECK_TESTS_MODEL_LIST_PROGRAM_H_
+#endif  // LISTCHECK_TESTS_PROGRAMS_LIST_PROGRAM_H_

@@ -1,12 +1,13 @@
-#include "tests/model/list_program.h"
+#include "tests/programs/list_program.h"
 
 #include <array>
 #include <cstddef>
 #include <string_view>
 
+#include "deep/links.h"
 #include "list/list.h"
 #include "list/node_store.h"
-#include "tests/model/list_model.h"
+#include "model/list_model.h"
 
 namespace model {
 namespace {
@@ -238,7 +239,8 @@ std::optional<std::string> RunListProgram(
         break;
       }
       for (std::size_t i = 0; i < kLists && !failure; ++i) {
-        if (auto difference = Compare(slots[i].real, slots[i].model)) {
+        if (auto difference =
+                deep::CompareWithModel(slots[i].real, slots[i].model)) {
           failure = where() + "list " + std::to_string(i) + ": " + *difference;
         }
       }

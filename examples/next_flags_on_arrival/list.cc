@@ -1,0 +1,93 @@
+#include "list.h"
+
+namespace lista {
+
+bool IsEmpty(List list) { return list.first == nullptr; }
+
+std::int16_t Length(List list) { return list.count; }
+
+void ReadCurrent(List& list, ElementText& text) {
+  if (list.current == nullptr) {
+    list.error = true;
+  } else {
+    text = list.current->value;
+  }
+}
+
+bool IsFirst(List& list) {
+  if (list.first == nullptr || list.current == nullptr) {
+    list.error = true;
+    return false;
+  }
+  return list.current->previous == nullptr;
+}
+
+bool IsLast(List& list) {
+  if (list.first == nullptr || list.current == nullptr) {
+    list.error = true;
+    return false;
+  }
+  return list.current->next == nullptr;
+}
+
+bool TakeError(List& list) {
+  const bool error = list.error;
+  list.error = false;
+  return error;
+}
+
+void ToFirst(List& list) {
+  if (list.first == nullptr) list.error = true;
+  list.current = list.first;
+}
+
+void ToLast(List& list) {
+  if (list.first == nullptr) {
+    list.error = true;
+    return;
+  }
+  list.current = list.first;
+  while (list.current->next != nullptr) list.current = list.current->next;
+}
+
+void Next(List& list) {
+  if (list.current != nullptr) list.current = list.current->next;
+  // The mistake: the flag is set on the last element, not past it.
+  if (list.current == nullptr || list.current->next == nullptr) {
+    list.error = true;
+  }
+}
+
+void InsertAfter(List& list, const ElementText& text) {
+  ListNode* node = new ListNode{text, nullptr, nullptr};
+  if (list.first == nullptr) {
+    list.first = node;
+  } else {
+    node->next = list.current->next;
+    node->previous = list.current;
+    if (list.current->next != nullptr) list.current->next->previous = node;
+    list.current->next = node;
+  }
+  list.current = node;
+  ++list.count;
+}
+
+void InsertBefore(List& list, const ElementText& text) {
+  ListNode* node = new ListNode{text, nullptr, nullptr};
+  if (list.first == nullptr) {
+    list.first = node;
+  } else if (list.current == list.first) {
+    node->next = list.first;
+    list.first->previous = node;
+    list.first = node;
+  } else {
+    node->next = list.current;
+    node->previous = list.current->previous;
+    list.current->previous->next = node;
+    list.current->previous = node;
+  }
+  list.current = node;
+  ++list.count;
+}
+
+}  // namespace lista

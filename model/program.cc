@@ -1,0 +1,135 @@
+#include "model/program.h"
+
+#include <algorithm>
+#include <string>
+
+namespace model {
+namespace {
+
+bool HasElementsButNoCurrent(const ModelList& list) {
+  return !list.texts.empty() && !list.cursor;
+}
+
+std::string RandomText(std::mt19937_64& random) {
+  static constexpr std::string_view kCharacters =
+      "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::uniform_int_distribution<int> kind(0, 19);
+  std::size_t length = 1;
+  switch (kind(random)) {
+    case 0:
+      length = 0;
+      break;
+    case 1:
+    case 2:
+      length = std::uniform_int_distribution<std::size_t>(2, 8)(random);
+      break;
+    case 3:  // around the 255 characters an element holds
+      length = std::uniform_int_distribution<std::size_t>(250, 300)(random);
+      break;
+    default:
+      break;
+  }
+  std::uniform_int_distribution<std::size_t> character(0,
+                                                       kCharacters.size() - 1);
+  std::string text(length, ' ');
+  std::ranges::generate(text, [&] { return kCharacters[character(random)]; });
+  return text;
+}
+
+Operation RandomOperation(std::mt19937_64& random) {
+  // Insertions and moves more often than resets, so that lists grow.
+  static constexpr std::array<Operation, 20> kWeighted = {
+      Operation::kReset,        Operation::kIsEmpty,
+      Operation::kLength,       Operation::kReadCurrent,
+      Operation::kIsFirst,      Operation::kIsLast,
+      Operation::kTakeError,    Operation::kTakeError,
+      Operation::kToFirst,      Operation::kToLast,
+      Operation::kNext,         Operation::kNext,
+      Operation::kNext,         Operation::kInsertAfter,
+      Operation::kInsertAfter,  Operation::kInsertAfter,
+      Operation::kInsertBefore, Operation::kInsertBefore,
+      Operation::kInsertBefore, Operation::kIsLast};
+  return kWeighted[std::uniform_int_distribution<std::size_t>(
+      0, kWeighted.size() - 1)(random)];
+}
+
+}  // namespace
+
+std::string TruthWord(bool value) { return value ? "igaz" : "hamis"; }
+
+std::string ModelAnswer(ModelList& list, const Step& step) {
+  switch (step.operation) {
+    case Operation::kReset:
+      list = ModelList{};
+      return "";
+    case Operation::kIsEmpty:
+      return TruthWord(IsEmpty(list));
+    case Operation::kLength:
+      return std::to_string(Length(list));
+    case Operation::kReadCurrent: {
+      const auto text = ReadCurrent(list);
+      return text ? Quoted(*text) : std::string(kUnchanged);
+    }
+    case Operation::kIsFirst:
+      return TruthWord(IsFirst(list));
+    case Operation::kIsLast:
+      return TruthWord(IsLast(list));
+    case Operation::kTakeError:
+      return TruthWord(TakeError(list));
+    case Operation::kToFirst:
+      ToFirst(list);
+      return "";
+    case Operation::kToLast:
+      ToLast(list);
+      return "";
+    case Operation::kNext:
+      Next(list);
+      return "";
+    case Operation::kInsertAfter:
+      InsertAfter(list, step.text);
+      return "";
+    case Operation::kInsertBefore:
+      InsertBefore(list, step.text);
+      return "";
+  }
+  return "";
+}
+
+bool IsJudged(const ModelList& list, const Step& step) {
+  switch (step.operation) {
+    case Operation::kIsFirst:
+    case Operation::kIsLast:
+      return !HasElementsButNoCurrent(list);
+    case Operation::kInsertAfter:
+    case Operation::kInsertBefore:
+      return !HasElementsButNoCurrent(list) && list.count < kMaxCount;
+    default:
+      return true;
+  }
+}
+
+bool IsJudged(const Program& program) {
+  ModelList list;
+  for (const Step& step : program) {
+    if (!IsJudged(list, step)) return false;
+    ModelAnswer(list, step);
+  }
+  return true;
+}
+
+Program RandomProgram(std::mt19937_64& random, std::size_t max_steps) {
+  const std::size_t steps =
+      std::uniform_int_distribution<std::size_t>(1, max_steps)(random);
+  Program program;
+  ModelList list;
+  while (program.size() < steps) {
+    Step step{RandomOperation(random), ""};
+    if (IsInsertion(step.operation)) step.text = RandomText(random);
+    if (!IsJudged(list, step)) continue;
+    ModelAnswer(list, step);
+    program.push_back(std::move(step));
+  }
+  return program;
+}
+
+}  // namespace model

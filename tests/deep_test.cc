@@ -1,0 +1,240 @@
+// The deep check's parts: element texts of every shape it understands, the
+// list-type concept on signatures it must refuse, which programs the rules
+// decide, and the shrinking of a failing program.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "checker/element_texts.h"
+#include "checker/list_concept.h"
+#include "deep/run.h"
+#include "deep/shrink.h"
+#include "list/list.h"
+#include "model/program.h"
+#include "tests/case_name.h"
+
+namespace shapes {
+
+struct CArrayRecord {  // a Pascal string written in C
+  int length = 0;
+  unsigned char chars[256] = {};
+};
+
+struct ShortRecord {  // a record that holds fewer than 255 characters
+  std::uint8_t length;
+  char chars[8];
+};
+
+}  // namespace shapes
+
+namespace {
+
+template <typename Text>
+void ExpectRoundTrips() {
+  const std::string long_text(300, 'x');
+  EXPECT_EQ(checker::BytesOf(checker::MakeText<Text>("")), "");
+  EXPECT_EQ(checker::BytesOf(checker::MakeText<Text>("ab")), "ab");
+  EXPECT_EQ(checker::BytesOf(checker::MakeText<Text>(long_text)),
+            std::string(255, 'x'));
+}
+
+TEST(ElementTextsTest, EveryShapeKeepsUpTo255Characters) {
+  ExpectRoundTrips<list::ElementText>();
+  ExpectRoundTrips<shapes::CArrayRecord>();
+  ExpectRoundTrips<std::string>();
+}
+
+TEST(ElementTextsTest, AShortRecordKeepsWhatFits) {
+  EXPECT_EQ(
+      checker::BytesOf(checker::MakeText<shapes::ShortRecord>("abcdefghij")),
+      "abcdefgh");
+}
+
+}  // namespace
+
+// List types with one signature wrong each, for the concept.
+namespace wrong {
+
+struct List {
+  int count = 0;
+};
+using ElementText = std::string;
+
+bool IsEmpty(List& list);  // must take a copy
+int Length(List list);
+bool IsFirst(List list);        // must take the list by reference
+bool IsLast(const List& list);  // must be able to change the list
+bool TakeError(List& list);
+void ToFirst(List& list);
+void InsertAfter(List& list, const ElementText& text);
+// No ToLast, Next, ReadCurrent, InsertBefore at all.
+
+}  // namespace wrong
+
+namespace {
+
+TEST(ListConceptTest, RefusesWrongPassingAndMissingOperations) {
+  EXPECT_TRUE((checker::ListWithCursor<list::List, list::ElementText>));
+  EXPECT_FALSE(checker::HasIsEmpty<wrong::List>);
+  EXPECT_TRUE(checker::HasLength<wrong::List>);
+  EXPECT_FALSE(checker::HasIsFirst<wrong::List>);
+  EXPECT_FALSE(checker::HasIsLast<wrong::List>);
+  EXPECT_TRUE(checker::HasTakeError<wrong::List>);
+  EXPECT_TRUE(checker::HasToFirst<wrong::List>);
+  EXPECT_FALSE(checker::HasToLast<wrong::List>);
+  EXPECT_TRUE((checker::HasInsertAfter<wrong::List, wrong::ElementText>));
+  EXPECT_FALSE((checker::HasInsertBefore<wrong::List, wrong::ElementText>));
+}
+
+using model::Operation;
+using model::Program;
+
+Program Steps(std::initializer_list<Operation> operations) {
+  Program program;
+  for (const Operation operation : operations) {
+    program.push_back({operation, model::IsInsertion(operation) ? "a" : ""});
+  }
+  return program;
+}
+
+struct JudgedCase {
+  const char* name;
+  Program program;
+  bool judged;
+  friend void PrintTo(const JudgedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class JudgedTest : public testing::TestWithParam<JudgedCase> {};
+
+TEST_P(JudgedTest, AsksOnlyWhatTheRulesDecide) {
+  EXPECT_EQ(model::IsJudged(GetParam().program), GetParam().judged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, JudgedTest,
+    testing::Values(
+        JudgedCase{"EmptyListQuestions",
+                   Steps({Operation::kIsFirst, Operation::kIsLast,
+                          Operation::kReadCurrent, Operation::kNext}),
+                   true},
+        JudgedCase{"NextPastTheEndThenRead",
+                   Steps({Operation::kInsertAfter, Operation::kNext,
+                          Operation::kReadCurrent, Operation::kToLast}),
+                   true},
+        JudgedCase{"IsFirstPastTheEnd",
+                   Steps({Operation::kInsertAfter, Operation::kNext,
+                          Operation::kIsFirst}),
+                   false},
+        JudgedCase{"IsLastPastTheEnd",
+                   Steps({Operation::kInsertBefore, Operation::kNext,
+                          Operation::kIsLast}),
+                   false},
+        JudgedCase{"InsertAfterPastTheEnd",
+                   Steps({Operation::kInsertAfter, Operation::kNext,
+                          Operation::kInsertAfter}),
+                   false},
+        JudgedCase{"InsertBeforePastTheEnd",
+                   Steps({Operation::kInsertAfter, Operation::kNext,
+                          Operation::kInsertBefore}),
+                   false},
+        JudgedCase{"ResetEndsThePastTheEndState",
+                   Steps({Operation::kInsertAfter, Operation::kNext,
+                          Operation::kReset, Operation::kIsFirst}),
+                   true}),
+    tests::CaseName());
+
+TEST(RandomProgramTest, EveryProgramIsOneTheRulesDecide) {
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 2000; ++i) {
+    const Program program = model::RandomProgram(random, 60);
+    ASSERT_FALSE(program.empty());
+    ASSERT_LE(program.size(), 60u);
+    ASSERT_TRUE(model::IsJudged(program)) << "program " << i;
+  }
+}
+
+}  // namespace
+
+// list/ with Next setting the flag when it arrives on the last element.
+namespace arrival {
+
+struct List {
+  list::List real;
+};
+using ElementText = list::ElementText;
+
+bool IsEmpty(List l) { return list::IsEmpty(l.real); }
+std::int16_t Length(List l) { return list::Length(l.real); }
+void ReadCurrent(List& l, ElementText& t) { list::ReadCurrent(l.real, t); }
+bool IsFirst(List& l) { return list::IsFirst(l.real); }
+bool IsLast(List& l) { return list::IsLast(l.real); }
+bool TakeError(List& l) { return list::TakeError(l.real); }
+void ToFirst(List& l) { list::ToFirst(l.real); }
+void ToLast(List& l) { list::ToLast(l.real); }
+void Next(List& l) {
+  list::Next(l.real);
+  if (l.real.current != nullptr && l.real.current->next == nullptr) {
+    l.real.error = true;
+  }
+}
+void InsertAfter(List& l, const ElementText& t) {
+  list::InsertAfter(l.real, t);
+}
+void InsertBefore(List& l, const ElementText& t) {
+  list::InsertBefore(l.real, t);
+}
+
+struct Implementation {
+  using List = arrival::List;
+  using ElementText = arrival::ElementText;
+  static List Empty() { return List{list::EmptyList}; }
+};
+
+}  // namespace arrival
+
+namespace {
+
+TEST(ShrinkTest, LeavesASmallProgramFromWhichNoStepCanGo) {
+  using Faulty = arrival::Implementation;
+  std::mt19937_64 random(1);
+  Program failing;
+  while (failing.empty()) {
+    Program program = model::RandomProgram(random, 60);
+    if (deep::RunProgram<Faulty>(program)) failing = std::move(program);
+  }
+  const Program shrunk = deep::Shrink<Faulty>(failing);
+  ASSERT_TRUE(deep::StillFails<Faulty>(shrunk));
+  // Two elements and a step onto the second: nothing less shows the fault.
+  EXPECT_EQ(shrunk.size(), 3u);
+  for (std::size_t i = 0; i < shrunk.size(); ++i) {
+    Program without = shrunk;
+    without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
+    EXPECT_FALSE(deep::StillFails<Faulty>(without)) << "step " << i + 1;
+  }
+  for (const model::Step& step : shrunk) EXPECT_EQ(step.text, "");
+  const auto difference = deep::RunProgram<Faulty>(shrunk);
+  EXPECT_EQ(shrunk[difference->step].operation, Operation::kNext);
+  EXPECT_EQ(difference->expected, "törölve");
+  EXPECT_EQ(difference->actual, "beállítva");
+}
+
+// list/ as the deep check sees it when built with it.
+struct Ours {
+  using List = list::List;
+  using ElementText = list::ElementText;
+  static List Empty() { return list::EmptyList; }
+};
+
+TEST(RunProgramTest, ListTypeOfThisProjectAgreesWithTheModel) {
+  std::mt19937_64 random(3);
+  for (int i = 0; i < 500; ++i) {
+    const auto difference =
+        deep::RunProgram<Ours>(model::RandomProgram(random, 60));
+    ASSERT_FALSE(difference) << difference->what << ": " << difference->actual;
+  }
+}
+
+}  // namespace

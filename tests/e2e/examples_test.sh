@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Builds listcheck and listcheck-deep against a list type of examples/, as
+# a user builds them against theirs, and checks what they say.
+#   examples_test.sh SOURCE_DIR CASE
+# CASE is an example's name (built from examples/), outside_the_tree (an
+# example copied to a folder that no file of the project knows), or
+# missing_operation (an example without Next: the build must fail with one
+# line that names it).
+set -uo pipefail
+
+source_dir=$(realpath "$1")
+case_name=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL ($case_name): $*"
+  failed=1
+}
+failed=0
+
+# Configures and builds both programs against the list type in `dir`.
+build() {
+  local dir=$1
+  cmake -S "$source_dir" -B "$work/build" -DLISTCHECK_LIST_DIR="$dir" \
+    -DLISTCHECK_WERROR=ON >"$work/configure.log" 2>&1 ||
+    { cat "$work/configure.log"; return 1; }
+  cmake --build "$work/build" -j 2 --target listcheck listcheck-deep \
+    >"$work/build.log" 2>&1
+}
+
+# The bench's four verdicts, as its plain report shows them.
+verdicts() {
+  timeout 10 setsid -w "$work/build/checker/listcheck" </dev/null |
+    sed -n 's/^A(z) \([0-9]\)\. axióma teljesül? = \(.*\)$/\1=\2/p' | tr '\n' ' '
+}
+
+# The deep check must find the mistake and shrink it to at most `most`
+# steps.
+deep_finds() {
+  local most=$1 status steps
+  "$work/build/deep/listcheck-deep" >"$work/deep.txt"
+  status=$?
+  cat "$work/deep.txt"
+  [ "$status" = 1 ] || fail "listcheck-deep exit status $status, want 1"
+  steps=$(sed -n 's/^A legkisebb program, amely még mutatja (\([0-9]*\) lépés.*/\1/p' "$work/deep.txt")
+  [ -n "$steps" ] && [ "$steps" -le "$most" ] ||
+    fail "the shrunk program has '$steps' steps, want at most $most"
+  grep -q '^C++ részlet' "$work/deep.txt" || fail "no C++ fragment"
+  "$work/build/deep/listcheck-deep" >"$work/again.txt"
+  cmp -s "$work/again.txt" "$work/deep.txt" || fail "two runs said different things"
+}
+
+expect_example() {
+  local dir=$1 want=$2 most=$3
+  build "$dir" || { cat "$work/build.log"; fail "the build failed"; return; }
+  local got
+  got=$(verdicts)
+  [ "$got" = "$want" ] || fail "verdicts '$got', want '$want'"
+  deep_finds "$most"
+}
+
+examples=$source_dir/examples
+case $case_name in
+  take_error_keeps_flag)
+    expect_example "$examples/$case_name" "1=Igaz 2=Igaz 3=Igaz 5=Igaz " 3
+    ;;
+  next_flags_on_arrival)
+    expect_example "$examples/$case_name" "1=Igaz 2=Igaz 3=Igaz 5=Hamis " 3
+    ;;
+  insert_before_does_not_count)
+    expect_example "$examples/$case_name" "1=Igaz 2=Hamis 3=Igaz 5=Igaz " 2
+    ;;
+  outside_the_tree)
+    mkdir -p "$work/their list"
+    cp "$examples/next_flags_on_arrival/"* "$work/their list/"
+    expect_example "$work/their list" "1=Igaz 2=Igaz 3=Igaz 5=Hamis " 3
+    ;;
+  missing_operation)
+    mkdir -p "$work/incomplete"
+    cp "$examples/take_error_keeps_flag/"* "$work/incomplete/"
+    sed -i '/^void Next(List& list);$/d' "$work/incomplete/list.h"
+    if build "$work/incomplete"; then
+      fail "a list type without Next was built"
+    else
+      errors=$(grep -c 'error:' "$work/build.log")
+      reason=$(grep 'error:' "$work/build.log" | head -n 1)
+      echo "$reason"
+      [[ $reason == *"missing void Next(List&), by reference"* ]] ||
+        fail "the first error does not name Next: $reason"
+      [ "$errors" -le 2 ] || {
+        cat "$work/build.log"
+        fail "$errors errors, want the one reason for each program"
+      }
+    fi
+    ;;
+  *)
+    fail "no such case"
+    ;;
+esac
+
+[ "$failed" = 0 ] && echo "ok ($case_name)"
+exit "$failed"
