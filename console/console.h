@@ -6,8 +6,11 @@
 // The screen is drawn there and the key is read from there. When standard
 // output is not the console, it also receives the plain report: the same
 // text in UTF-8, lines ended by "\n", no control sequences. Without a
-// console (a service, a CI job) only the plain report is written, to
-// standard output, and the key is one byte of standard input.
+// controlling terminal, a terminal on standard output is the screen and one
+// on standard input is where the key is read (POSIX). Without any (a
+// service, a CI job, a console window nobody can see) only the plain report
+// is written, to standard output, and the key is one byte of standard
+// input.
 //
 // Text is given in code page 852 and converted on the way out. The
 // console's own wrapping and scrolling apply. Errors of the console are not
@@ -32,10 +35,12 @@ void Write(std::string_view text);
 void EndLine();
 
 // Waits for one key press, read without echo and without waiting for Enter;
-// all of that key is consumed. Modifier and lock keys alone, key releases,
-// mouse actions and window changes do not count; Ctrl+C is a key like any
-// other. The console's modes are restored afterwards, and also when the
-// program is ended from outside during the wait.
+// all of that key is consumed, and whatever is queued behind it (the rest
+// of a paste, a held key's repeats) is discarded. Modifier and lock keys
+// alone, key releases, mouse actions and window changes do not count;
+// Ctrl+C is a key like any other. The console's modes are restored
+// afterwards, and also when the program is ended from outside during the
+// wait.
 void WaitForKey();
 
 // Writes code page 852 `line` and a line end to standard error.

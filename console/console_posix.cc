@@ -89,11 +89,16 @@ void AppendConverted(Output& out, std::string_view cp852) {
 
 // ---------------------------------------------------------------------------
 // Opening: which terminal is the console, and who gets the plain report.
+// The controlling terminal is the screen and the keyboard. Without one, a
+// terminal on standard output is the screen and one on standard input the
+// keyboard; standard output that is not a terminal gets the plain report,
+// and standard input that is not one gives one byte for the key.
 
 struct Console {
   bool open = false;
-  Output screen;  // the controlling terminal
-  Output plain;   // standard output, when it is not that terminal
+  Output screen;      // the terminal the report is drawn on
+  Output plain;       // standard output, when it is not that terminal
+  int keyboard = -1;  // the terminal the key is read from; -1: none
 };
 
 bool IsControllingTerminal(int fd) {
@@ -110,10 +115,21 @@ Console& TheConsole() {
   console.open = true;
   // A closed reader of standard output must not end the run.
   static_cast<void>(::signal(SIGPIPE, SIG_IGN));
-  console.screen.fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (console.screen.fd < 0 || !IsControllingTerminal(STDOUT_FILENO)) {
+  const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty >= 0) {
+    console.screen.fd = tty;
+    console.keyboard = tty;
+    if (!IsControllingTerminal(STDOUT_FILENO)) console.plain.fd = STDOUT_FILENO;
+    return console;
+  }
+  // No controlling terminal (setsid, a job runner's session of its own): a
+  // terminal on the standard streams is the screen or the keyboard even so.
+  if (::isatty(STDOUT_FILENO) == 1) {
+    console.screen.fd = STDOUT_FILENO;
+  } else {
     console.plain.fd = STDOUT_FILENO;
   }
+  if (::isatty(STDIN_FILENO) == 1) console.keyboard = STDIN_FILENO;
   return console;
 }
 
@@ -190,8 +206,7 @@ bool ReadByte(int fd, char& byte, int timeout_milliseconds) {
   return result == 1;
 }
 
-// Reads one key byte by byte, so that the keys typed after it stay for
-// whoever reads the terminal next.
+// Reads one key byte by byte, until the bytes read make one whole key.
 void ReadOneKey(int fd) {
   std::array<char, kLongestKey> key;
   std::size_t length = 0;
@@ -225,7 +240,9 @@ void WaitForKeyOnTerminal(int fd) {
   raw_mode_on = 1;
   ::tcsetattr(fd, TCSANOW, &raw);
   ReadOneKey(fd);
-  ::tcsetattr(fd, TCSANOW, &modes);
+  // TCSAFLUSH drops what is queued behind the key (the rest of a paste, a
+  // held key's repeats) as the modes go back: none of it reaches the shell.
+  ::tcsetattr(fd, TCSAFLUSH, &modes);
   raw_mode_on = 0;
   RestoreSignals(saved);
 }
@@ -255,8 +272,8 @@ void WaitForKey() {
   Console& console = TheConsole();
   Flush(console.screen);
   Flush(console.plain);
-  if (console.screen.fd >= 0) {
-    WaitForKeyOnTerminal(console.screen.fd);
+  if (console.keyboard >= 0) {
+    WaitForKeyOnTerminal(console.keyboard);
   } else {
     char byte;
     ReadByte(STDIN_FILENO, byte, -1);

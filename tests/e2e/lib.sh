@@ -64,19 +64,36 @@ compare_cursor() {
 }
 
 # Starts `command...` through pane.sh in a WIDTH x HEIGHT pane, its standard
-# output to OUT ("-": the terminal).
+# output to OUT ("-": the terminal). PANE_STTY, when set, goes to pane.sh.
 start_pane() {
   local width=$1 height=$2 out=$3
   shift 3
-  local command="bash '$here/pane.sh' '$work' '$out'" word
+  local command="PANE_STTY='${PANE_STTY:-}' bash '$here/pane.sh' '$work' '$out'" word
   for word in "$@"; do command+=" '$word'"; done
   tmux new-session -d -s test -x "$width" -y "$height" "$command"
   tty=$(tmux display -p -t test '#{pane_tty}')
 }
 
+# How many bytes the pane's terminal holds for its reader.
+queued_bytes() {
+  python3 -c 'import fcntl, os, struct, sys, termios
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+print(struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"0000"))[0])' "$tty"
+}
+
 still_waiting() {
   kill -0 "$pid" 2>/dev/null && [ ! -e "$work/status" ] ||
     fail "the program did not wait for the key"
+}
+
+# The program is still waiting 0.5 s from now: nothing ended the wait.
+stays_waiting() {
+  local tries
+  for ((tries = 0; tries < 25; tries++)); do
+    [ -e "$work/status" ] && { fail "the program ended without a key"; return; }
+    sleep 0.02
+  done
+  still_waiting
 }
 
 # Waits for the program to end; checks its status and the terminal's modes.

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # End-to-end tests of listcheck: in a real terminal (a tmux pane with a
 # private server), and with no terminal at all (under setsid).
-#   terminal_test.sh LISTCHECK CASE
-# Every wait polls with a bound; nothing sleeps blindly.
+#   terminal_test.sh LISTCHECK CASE [WRITE_DOUBLE]
+# WRITE_DOUBLE is tests/e2e/write_double.c built as a shared library, for
+# the cases that need it. Every wait polls with a bound; nothing sleeps
+# blindly.
 set -uo pipefail
 
 listcheck=$(realpath "$1")
 case_name=$2
+write_double=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 source "$here/lib.sh"
@@ -16,10 +19,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts listcheck in a WIDTH x HEIGHT pane and waits until it waits for
-# its key: then the terminal is in non-canonical mode.
+# Starts COMMAND... (listcheck when none is given) in a WIDTH x HEIGHT pane,
+# its standard output to OUT (default "-": the terminal), and waits until it
+# waits for its key: then the terminal is in non-canonical mode.
 start() {
-  start_pane "$1" "$2" "${3:--}" "$listcheck"
+  local width=$1 height=$2 out=${3:--}
+  shift $(($# < 3 ? $# : 3))
+  [ $# -gt 0 ] || set -- "$listcheck"
+  start_pane "$width" "$height" "$out" "$@"
   waiting() { stty -F "$tty" -a 2>/dev/null | grep -q -- '-icanon'; }
   if ! wait_for waiting; then
     fail "listcheck never waited for a key"
@@ -51,6 +58,117 @@ case $case_name in
     start 80 25
     kill -"$signal" "$pid"
     finish $((128 + $(kill -l "$signal")))
+    ;;
+  paste_discarded | held_key_repeats)
+    # Stopped, the program reads nothing: all of it is queued at once.
+    start 80 25
+    kill -STOP "$pid"
+    if [ "$case_name" = paste_discarded ]; then
+      tmux set-buffer -b paste 'echo pasted'
+      tmux paste-buffer -b paste -t test
+      tmux send-keys -t test Enter
+      want=12
+    else
+      tmux send-keys -t test x x x x x x x x x x x x x x x x
+      want=16
+    fi
+    all_queued() { [ "$(queued_bytes)" -ge "$want" ]; }
+    wait_for all_queued || fail "the keys never reached the terminal"
+    kill -CONT "$pid"
+    finish 0
+    no_input_left
+    compare_screen "$(full_screen)"  # nothing was echoed
+    ;;
+  setsid_screen)
+    start 80 25 - setsid "$listcheck"
+    compare_screen "$(full_screen)"
+    compare_cursor 0,6
+    still_waiting
+    tmux send-keys -t test x
+    finish 0
+    no_input_left
+    ;;
+  setsid_input_from_null)
+    start_pane 80 25 - sh -c 'exec setsid "$0" </dev/null' "$listcheck"
+    finish 0
+    compare_screen "$(full_screen)"
+    compare_cursor 0,6
+    ;;
+  setsid_output_to_file)
+    start 80 25 "$work/report.txt" setsid "$listcheck"
+    still_waiting
+    tmux send-keys -t test x
+    finish 0
+    no_input_left
+    cmp -s <(plain_report) "$work/report.txt" ||
+      fail "the file does not hold the plain report: $(od -c "$work/report.txt" | head)"
+    ;;
+  input_closed)
+    start 80 25 - sh -c 'exec "$0" <&-' "$listcheck"
+    compare_screen "$(full_screen)"
+    compare_cursor 0,6
+    tmux send-keys -t test x
+    finish 0
+    no_input_left
+    ;;
+  ignored_hangup_stays_ignored)
+    start 80 25 - sh -c 'trap "" HUP; exec "$0"' "$listcheck"
+    kill -HUP "$pid"
+    handled() { ! grep -q -E '^(SigPnd|ShdPnd):\s*0*[1-9a-f]' "/proc/$pid/status"; }
+    wait_for handled || fail "the hangup is still pending"
+    still_waiting
+    tmux send-keys -t test x
+    finish 0
+    ;;
+  escape_alone)
+    start 80 25
+    started=$(date +%s%N)
+    tmux send-keys -t test Escape
+    finish 0
+    elapsed=$((($(date +%s%N) - started) / 1000000))
+    [ "$elapsed" -lt 2000 ] || fail "Escape took $elapsed ms to end the wait"
+    no_input_left
+    ;;
+  key_tail_arrives_later)
+    start 80 25
+    tmux send-keys -t test Escape
+    sleep 0.02  # the rest of the arrow key, a few milliseconds behind
+    tmux send-keys -t test -l '[A'
+    finish 0
+    no_input_left
+    ;;
+  control_key_*)  # control_key_C-c, control_key_C-s: keys like any other
+    start 80 25
+    tmux send-keys -t test "${case_name#control_key_}"
+    finish 0
+    no_input_left
+    ;;
+  read_minimum_zero)
+    PANE_STTY='min 0' start 80 25
+    stays_waiting
+    tmux send-keys -t test x
+    finish 0
+    ;;
+  one_byte_writes)
+    # A terminal and a file that take one byte per write.
+    slow=(env LD_PRELOAD="$write_double" WRITE_DOUBLE_MAX=1 "$listcheck")
+    timeout 10 setsid -w "${slow[@]}" </dev/null >"$work/out"
+    cmp -s <(plain_report) "$work/out" ||
+      fail "standard output is not the plain report: $(od -c "$work/out" | head)"
+    start 80 25 - "${slow[@]}"
+    compare_screen "$(full_screen)"
+    tmux send-keys -t test x
+    finish 0
+    ;;
+  lines_sent_at_their_ends)
+    start 80 25 - env LD_PRELOAD="$write_double" WRITE_DOUBLE_LOG="$work/writes" \
+      "$listcheck"
+    tmux send-keys -t test x
+    finish 0
+    # fd, bytes asked, last byte: the terminal is the descriptor above 2.
+    screen_writes=$(awk '$1 > 2 {print $3}' "$work/writes" | tr '\n' ' ')
+    [ "$screen_writes" = "0a 0a 0a 0a 0a 0a " ] ||
+      fail "the terminal's writes end in: $screen_writes; want six line ends"
     ;;
   resize_and_harmless_signals)
     start 80 25
@@ -98,6 +216,11 @@ case $case_name in
     timeout 10 setsid -w "$listcheck" <&- >"$work/out"
     status=$?
     [ "$status" = 0 ] || fail "with standard input closed: exit status $status"
+    # The wait really reads standard input: it ends when the byte comes.
+    started=$(date +%s%N)
+    (sleep 0.5; echo x) | timeout 10 setsid -w "$listcheck" >/dev/null
+    elapsed=$((($(date +%s%N) - started) / 1000000))
+    [ "$elapsed" -ge 500 ] || fail "the wait ended after $elapsed ms, before its byte"
     ;;
   no_terminal_reader_gone)
     mkfifo "$work/pipe"

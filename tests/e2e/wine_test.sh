@@ -35,15 +35,8 @@ start() {
 }
 
 # Wine's console keeps its terminal in raw mode all along, so the key wait
-# cannot be seen in the terminal's modes: the program must outlast 0.5 s.
-stays_waiting() {
-  local tries
-  for ((tries = 0; tries < 25; tries++)); do
-    [ -e "$work/status" ] && { fail "listcheck.exe ended without a key"; return; }
-    sleep 0.02
-  done
-  still_waiting
-}
+# cannot be seen in the terminal's modes: the program must outlast 0.5 s
+# (stays_waiting).
 
 case $case_name in
   screen_and_plain_key)
