@@ -4,10 +4,21 @@
 // Text goes out through the console's wide-character write, converted from
 // code page 852 by our own table, so the letters show whatever the
 // console's code page is. The window is cleared cell by cell in the colours
-// the console had when the program started. The key wait reads input
-// events one at a time and lets only a key press end it (input_event.h);
-// the console's input mode is restored afterwards, and also when the
-// console is closed or Ctrl+Break ends the program during the wait.
+// the console had when the program started, and every line starts in the
+// window's left column, also when the window is scrolled sideways in a
+// wider buffer. The output mode is made to process line ends and wrap at
+// the last column for the run, whatever a program before left it as. The
+// key wait reads input events one at a time and lets only a key press end
+// it (input_event.h), with virtual-terminal input off so that a key comes
+// as one event; what is queued behind the key is discarded. Both modes are
+// put back at the end, and also when the console is closed or Ctrl+Break
+// ends the program.
+//
+// A console whose window nobody can see, while neither standard stream is
+// a console (a native program under mintty without ConPTY, with pipes for
+// its streams), counts as no console at all. A pseudo-console (Windows
+// Terminal, ConPTY) hands the program console handles on its standard
+// streams, so the program keeps drawing there.
 
 #include "console/console.h"
 
@@ -21,6 +32,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "console/cp852.h"
@@ -91,11 +104,41 @@ struct Console {
   bool open = false;
   HANDLE input = nullptr;  // CONIN$; nullptr without a console
   WORD attributes = 0;     // the colours at start, for the clear
+  SHORT window_left = 0;   // the window's left column in the buffer
   Output<wchar_t> screen;  // CONOUT$
   Output<char> plain;      // standard output, when it is not the console
 };
 
 Console the_console;
+
+// The modes to put back, for the control handler's thread too. A mode is
+// put back only while `*_changed` says it was changed.
+HANDLE restore_output = nullptr;
+DWORD restore_output_mode = 0;
+volatile LONG output_changed = 0;
+HANDLE restore_input = nullptr;
+DWORD restore_input_mode = 0;
+volatile LONG input_changed = 0;
+
+void RestoreOutputMode() {
+  if (InterlockedExchange(&output_changed, 0) != 0) {
+    SetConsoleMode(restore_output, restore_output_mode);
+  }
+}
+
+void RestoreInputMode() {
+  if (InterlockedExchange(&input_changed, 0) != 0) {
+    SetConsoleMode(restore_input, restore_input_mode);
+  }
+}
+
+// Runs on its own thread when the console is closed, Ctrl+Break is pressed
+// or the session ends; the default handler then ends the process.
+BOOL WINAPI RestoreModesAndEnd(DWORD) {
+  RestoreInputMode();
+  RestoreOutputMode();
+  return FALSE;
+}
 
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
@@ -110,16 +153,41 @@ HANDLE OpenConsoleFile(const wchar_t* name) {
   return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 
+// True when the user can see the console: its window is shown, or a
+// standard stream is a console handle, as under a pseudo-console, whose
+// window is hidden by design.
+bool UserSeesConsole() {
+  const HWND window = GetConsoleWindow();
+  if (window != nullptr && IsWindowVisible(window) != FALSE) return true;
+  return IsConsole(GetStdHandle(STD_INPUT_HANDLE)) ||
+         IsConsole(GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+// Line ends are processed and text wraps at the last column, for the run.
+void SetOutputMode(HANDLE output) {
+  DWORD mode = 0;
+  if (GetConsoleMode(output, &mode) == FALSE) return;
+  restore_output = output;
+  restore_output_mode = mode;
+  InterlockedExchange(&output_changed, 1);
+  SetConsoleMode(output,
+                 mode | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
+}
+
 Console& TheConsole() {
   Console& console = the_console;
   if (console.open) return console;
   console.open = true;
-  console.input = OpenConsoleFile(L"CONIN$");
-  console.screen.handle = OpenConsoleFile(L"CONOUT$");
+  if (UserSeesConsole()) {
+    console.input = OpenConsoleFile(L"CONIN$");
+    console.screen.handle = OpenConsoleFile(L"CONOUT$");
+  }
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (console.screen.handle != nullptr &&
       GetConsoleScreenBufferInfo(console.screen.handle, &info) != FALSE) {
     console.attributes = info.wAttributes;
+    SetConsoleCtrlHandler(RestoreModesAndEnd, TRUE);
+    SetOutputMode(console.screen.handle);
   } else {
     console.screen.handle = nullptr;
   }
@@ -135,24 +203,19 @@ Console& TheConsole() {
 // ---------------------------------------------------------------------------
 // The key wait.
 
-HANDLE restore_input = nullptr;
-DWORD restore_mode = 0;
-
-// Runs on its own thread when the console is closed, Ctrl+Break is pressed
-// or the session ends; the default handler then ends the process.
-BOOL WINAPI RestoreInputMode(DWORD) {
-  SetConsoleMode(restore_input, restore_mode);
-  return FALSE;
-}
-
 InputEvent ToInputEvent(const INPUT_RECORD& record) {
   InputEvent event;
   switch (record.EventType) {
-    case KEY_EVENT:
+    case KEY_EVENT: {
+      const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
       event.kind = InputKind::kKey;
-      event.key_down = record.Event.KeyEvent.bKeyDown != FALSE;
-      event.virtual_key = record.Event.KeyEvent.wVirtualKeyCode;
+      event.key_down = key.bKeyDown != FALSE;
+      event.virtual_key = key.wVirtualKeyCode;
+      // MAPVK_VK_TO_CHAR marks a dead key in the top bit of its result.
+      event.dead_key = (MapVirtualKeyW(key.wVirtualKeyCode, MAPVK_VK_TO_CHAR) &
+                        0x80000000U) != 0;
       break;
+    }
     case MOUSE_EVENT:
       event.kind = InputKind::kMouse;
       break;
@@ -171,31 +234,44 @@ InputEvent ToInputEvent(const INPUT_RECORD& record) {
   return event;
 }
 
+// The keys down as the wait begins, such as the Enter that started the
+// program, still held: their repeats are no key press.
+KeyWait StartWaitWithHeldKeys() {
+  std::array<std::uint16_t, 256> down{};
+  std::size_t count = 0;
+  for (int key = 1; key < 256; ++key) {
+    if ((GetAsyncKeyState(key) & 0x8000) != 0) {
+      down[count++] = static_cast<std::uint16_t>(key);
+    }
+  }
+  return StartKeyWait(std::span<const std::uint16_t>(down.data(), count));
+}
+
 void WaitForKeyInConsole(HANDLE input) {
   DWORD mode = 0;
-  const bool has_mode = GetConsoleMode(input, &mode) != 0;
-  if (has_mode) {
+  if (GetConsoleMode(input, &mode) != FALSE) {
     restore_input = input;
-    restore_mode = mode;
-    SetConsoleCtrlHandler(RestoreInputMode, TRUE);
+    restore_input_mode = mode;
+    InterlockedExchange(&input_changed, 1);
     DWORD raw = mode;
-    raw &= ~DWORD{ENABLE_LINE_INPUT};       // no Enter needed
-    raw &= ~DWORD{ENABLE_ECHO_INPUT};       // the key is not shown
-    raw &= ~DWORD{ENABLE_PROCESSED_INPUT};  // Ctrl+C is a key
-    raw &= ~DWORD{ENABLE_MOUSE_INPUT};      // ask for no mouse
-    raw &= ~DWORD{ENABLE_WINDOW_INPUT};     // nor window events
+    raw &= ~DWORD{ENABLE_LINE_INPUT};              // no Enter needed
+    raw &= ~DWORD{ENABLE_ECHO_INPUT};              // the key is not shown
+    raw &= ~DWORD{ENABLE_PROCESSED_INPUT};         // Ctrl+C is a key
+    raw &= ~DWORD{ENABLE_MOUSE_INPUT};             // ask for no mouse
+    raw &= ~DWORD{ENABLE_WINDOW_INPUT};            // nor window events
+    raw &= ~DWORD{ENABLE_VIRTUAL_TERMINAL_INPUT};  // a key as one event
     SetConsoleMode(input, raw);
   }
+  KeyWait wait = StartWaitWithHeldKeys();
   for (;;) {
     INPUT_RECORD record{};
     DWORD read = 0;
     if (ReadConsoleInputW(input, &record, 1, &read) == FALSE) break;
-    if (read == 1 && EndsKeyWait(ToInputEvent(record))) break;
+    if (read == 1 && EndsKeyWait(wait, ToInputEvent(record))) break;
   }
-  if (has_mode) {
-    SetConsoleMode(input, mode);
-    SetConsoleCtrlHandler(RestoreInputMode, FALSE);
-  }
+  // The rest of a paste, an IME's result, a held key's repeats: for no one.
+  FlushConsoleInputBuffer(input);
+  RestoreInputMode();
 }
 
 }  // namespace
@@ -218,6 +294,7 @@ void ClearWindow() {
     FillConsoleOutputAttribute(output, console.attributes, width, start, &done);
   }
   SetConsoleCursorPosition(output, COORD{window.Left, window.Top});
+  console.window_left = window.Left;
 }
 
 void Write(std::string_view text) {
@@ -232,6 +309,15 @@ void EndLine() {
   Append(console.plain, std::string_view("\n"));
   Flush(console.screen);
   Flush(console.plain);
+  // A line end returns to the buffer's first column; with the window
+  // scrolled sideways, the line starts in the window's first column.
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (console.window_left > 0 &&
+      GetConsoleScreenBufferInfo(console.screen.handle, &info) != FALSE) {
+    SetConsoleCursorPosition(
+        console.screen.handle,
+        COORD{console.window_left, info.dwCursorPosition.Y});
+  }
 }
 
 void WaitForKey() {
@@ -245,6 +331,8 @@ void WaitForKey() {
     DWORD read = 0;
     ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &read, nullptr);
   }
+  RestoreOutputMode();  // the wait is the run's last use of the console
+  SetConsoleCtrlHandler(RestoreModesAndEnd, FALSE);
 }
 
 void WriteErrorLine(std::string_view line) {

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # End-to-end tests of the Windows build, listcheck.exe, under Wine in a
 # tmux pane: Wine's console runs on the pane's terminal.
-#   wine_test.sh LISTCHECK_EXE CASE
+#   wine_test.sh LISTCHECK_EXE CASE [CONSOLE_HELPER_EXE]
 # Every case has a Wine prefix of its own, made before the program starts.
-# Every wait polls with a bound; nothing sleeps blindly.
+# The cases that leave the console's modes as another program might have,
+# or look at the input left behind, run listcheck.exe through the helper
+# (console_helper.cc). Every wait polls with a bound; nothing sleeps
+# blindly.
 set -uo pipefail
 
 listcheck=$(realpath "$1")
 case_name=$2
+helper=${3:+$(realpath "$3")}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 source "$here/lib.sh"
@@ -21,10 +25,17 @@ trap cleanup EXIT
 
 wineboot -i >/dev/null 2>&1 || { fail "wineboot could not make the prefix"; exit 1; }
 
-# Starts listcheck.exe in an 80 x 25 pane and waits for its last line.
+# Starts listcheck.exe in an 80 x 25 pane (or, with MODE, through the
+# helper in that mode) and waits for its last line.
 start() {
-  start_pane 80 25 "${1:--}" env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
-    LANG=C.UTF-8 wine "$listcheck"
+  local out=${1:--} mode=${2:-}
+  local program=("$listcheck")
+  if [ -n "$mode" ]; then
+    program=("$helper" "$mode" "$(winepath -w "$work/result")"
+      "$(winepath -w "$listcheck")")
+  fi
+  start_pane 80 25 "$out" env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+    LANG=C.UTF-8 wine "${program[@]}"
   drawn() { screen | grep -q -F "${results[3]}"; }
   if ! wait_for drawn; then
     fail "listcheck.exe never showed its report"
@@ -37,6 +48,17 @@ start() {
 # Wine's console keeps its terminal in raw mode all along, so the key wait
 # cannot be seen in the terminal's modes: the program must outlast 0.5 s
 # (stays_waiting).
+
+# The helper's note of a run, name=value pairs.
+result_of() {
+  wait_for test -s "$work/result" || { fail "the helper noted nothing"; return; }
+  tr ' ' '\n' <"$work/result" | tr -d '\r' | sed -n "s/^$1=//p"
+}
+result_says() {
+  local got
+  got=$(result_of "$1")
+  [ "$got" = "$2" ] || fail "$1 is '$got', want '$2' ($(cat "$work/result" 2>/dev/null))"
+}
 
 case $case_name in
   screen_and_plain_key)
@@ -61,6 +83,48 @@ case $case_name in
     finish 0
     cmp -s <(plain_report) "$work/report.txt" ||
       fail "the file does not hold the plain report: $(od -c "$work/report.txt" | head)"
+    ;;
+  hidden_console_with_redirected_streams)
+    # Wine's console in a terminal has no window, as a console hidden
+    # behind mintty has none to see: with neither stream a console, the
+    # program writes the plain report and reads one byte of its input.
+    start_pane 80 25 - env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+      LANG=C.UTF-8 sh -c 'exec wine "$0" </dev/null >"$1"' "$listcheck" \
+      "$work/report.txt"
+    finish 0
+    cmp -s <(plain_report) "$work/report.txt" ||
+      fail "the file does not hold the plain report: $(od -c "$work/report.txt" | head)"
+    ;;
+  output_mode_cleared)
+    # Left without processed output and wrapping, the report would be one
+    # line with its line ends shown as glyphs.
+    start - clear-output-mode
+    compare_screen "$(full_screen)"
+    tmux send-keys -t test x
+    finish 0
+    result_says output_after "$(result_of output_before)"
+    ;;
+  paste_discarded)
+    start - plain
+    stays_waiting
+    tmux set-buffer -b paste 'echo pasted'
+    tmux paste-buffer -b paste -t test
+    tmux send-keys -t test Enter
+    finish 0
+    result_says pending_presses 0
+    ;;
+  virtual_terminal_input)
+    # With it on, an arrow would come as ESC [ A: the wait would end on
+    # ESC and leave "[A" for the shell.
+    start - vt-input
+    stays_waiting
+    tmux send-keys -t test Up
+    finish 0
+    during=$(result_of input_during_wait)
+    [ -n "$during" ] && [ "$during" != 0 ] || fail "the wait's input mode was not seen"
+    (((0x$during & 0x200) == 0)) || fail "virtual-terminal input was on during the wait: $during"
+    result_says pending_presses 0
+    result_says input_after "$(result_of input_before)"
     ;;
   *)
     fail "no such case"
