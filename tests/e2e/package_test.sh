@@ -43,8 +43,9 @@ pages_are_clean() {
   for page in "$1/man1/listcheck.1.gz" "$1/hu/man1/listcheck.1.gz"; do
     lint=$(mandoc -T lint "$page" 2>&1) || fail "mandoc -T lint $page: $lint"
     [ -z "$lint" ] || fail "mandoc -T lint $page: $lint"
-    # The line of the report, letters beyond ASCII included, on one line.
-    MANWIDTH=80 man -l "$page" 2>"$work/man.err" | grep -q -F 'A(z) n. axióma teljesül? =' ||
+    # The line of the report, letters beyond ASCII included, on one line,
+    # as a UTF-8 terminal shows it whatever the caller's locale.
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>"$work/man.err" | grep -q -F 'A(z) n. axióma teljesül? =' ||
       fail "man -l $page does not show the report's line"
     [ ! -s "$work/man.err" ] || fail "man -l $page: $(cat "$work/man.err")"
   done
