@@ -55,11 +55,13 @@ std::string Answer(typename Implementation::List& list,
     case model::Operation::kLength:
       return std::to_string(static_cast<long long>(Length(list)));
     case model::Operation::kReadCurrent: {
-      Text text = checker::MakeText<Text>(kReadMarker);
+      // The marker as the text type holds it: a short record cuts it.
+      const Text marker = checker::MakeText<Text>(kReadMarker);
+      Text text = marker;
       ReadCurrent(list, text);
       const std::string read = checker::BytesOf(text);
-      return read == kReadMarker ? std::string(model::kUnchanged)
-                                 : model::Quoted(read);
+      return read == checker::BytesOf(marker) ? std::string(model::kUnchanged)
+                                              : model::Quoted(read);
     }
     case model::Operation::kIsFirst:
       return model::TruthWord(static_cast<bool>(IsFirst(list)));

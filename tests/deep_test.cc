@@ -195,7 +195,59 @@ struct Implementation {
 
 }  // namespace arrival
 
+// list/ behind a text record of 8 characters.
+namespace short_text {
+
+struct List {
+  list::List real;
+};
+using ElementText = shapes::ShortRecord;
+
+list::ElementText Real(const ElementText& text) {
+  return list::MakeElementText(checker::BytesOf(text));
+}
+
+bool IsEmpty(List l) { return list::IsEmpty(l.real); }
+std::int16_t Length(List l) { return list::Length(l.real); }
+void ReadCurrent(List& l, ElementText& t) {
+  list::ElementText real = Real(t);
+  list::ReadCurrent(l.real, real);
+  t = checker::MakeText<ElementText>(list::TextOf(real));
+}
+bool IsFirst(List& l) { return list::IsFirst(l.real); }
+bool IsLast(List& l) { return list::IsLast(l.real); }
+bool TakeError(List& l) { return list::TakeError(l.real); }
+void ToFirst(List& l) { list::ToFirst(l.real); }
+void ToLast(List& l) { list::ToLast(l.real); }
+void Next(List& l) { list::Next(l.real); }
+void InsertAfter(List& l, const ElementText& t) {
+  list::InsertAfter(l.real, Real(t));
+}
+void InsertBefore(List& l, const ElementText& t) {
+  list::InsertBefore(l.real, Real(t));
+}
+
+struct Implementation {
+  using List = short_text::List;
+  using ElementText = short_text::ElementText;
+  static List Empty() { return List{list::EmptyList}; }
+};
+
+}  // namespace short_text
+
 namespace {
+
+TEST(RunProgramTest, AFailedReadIsToldApartInAShortTextRecord) {
+  // The record cuts the marker ReadCurrent is given; it must still count
+  // as unchanged, while a long text shows the record's real shortcoming.
+  using Short = short_text::Implementation;
+  EXPECT_FALSE(deep::RunProgram<Short>(Steps({Operation::kReadCurrent})));
+  const Program long_text = {{Operation::kInsertAfter, "abcdefghij"},
+                             {Operation::kReadCurrent, ""}};
+  const auto difference = deep::RunProgram<Short>(long_text);
+  ASSERT_TRUE(difference);
+  EXPECT_EQ(difference->actual, "\"abcdefgh\"");
+}
 
 TEST(ShrinkTest, LeavesASmallProgramFromWhichNoStepCanGo) {
   using Faulty = arrival::Implementation;
