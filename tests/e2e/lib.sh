@@ -32,6 +32,12 @@ results=(
 )
 plain_report() { printf '%s\n' "$title" '' "${results[@]}"; }
 
+# FILE holds the plain report byte for byte.
+holds_plain_report() {
+  cmp -s <(plain_report) "$1" ||
+    fail "$1 does not hold the plain report: $(od -c "$1" | head)"
+}
+
 # The screen as the person sees it: every row, trailing spaces dropped.
 screen() { tmux capture-pane -p -t test | sed 's/ *$//'; }
 cursor() { tmux display -p -t test '#{cursor_x},#{cursor_y}'; }

@@ -33,8 +33,7 @@ runs_without_terminal() {
   timeout 10 setsid -w "$program" </dev/null >"$work/out"
   status=$?
   [ "$status" = 0 ] || fail "$program: exit status $status, want 0"
-  cmp -s <(plain_report) "$work/out" ||
-    fail "$program: standard output is not the plain report"
+  holds_plain_report "$work/out"
 }
 
 # Both manual pages are clean for mandoc's lint and render with man.

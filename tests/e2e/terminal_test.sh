@@ -100,8 +100,7 @@ case $case_name in
     tmux send-keys -t test x
     finish 0
     no_input_left
-    cmp -s <(plain_report) "$work/report.txt" ||
-      fail "the file does not hold the plain report: $(od -c "$work/report.txt" | head)"
+    holds_plain_report "$work/report.txt"
     ;;
   input_closed)
     start 80 25 - sh -c 'exec "$0" <&-' "$listcheck"
@@ -153,8 +152,7 @@ case $case_name in
     # A terminal and a file that take one byte per write.
     slow=(env LD_PRELOAD="$write_double" WRITE_DOUBLE_MAX=1 "$listcheck")
     timeout 10 setsid -w "${slow[@]}" </dev/null >"$work/out"
-    cmp -s <(plain_report) "$work/out" ||
-      fail "standard output is not the plain report: $(od -c "$work/out" | head)"
+    holds_plain_report "$work/out"
     start 80 25 - "${slow[@]}"
     compare_screen "$(full_screen)"
     tmux send-keys -t test x
@@ -204,15 +202,13 @@ case $case_name in
     compare_screen "$(full_screen)"
     tmux send-keys -t test x
     finish 0
-    cmp -s <(plain_report) "$work/report.txt" ||
-      fail "the file does not hold the plain report: $(od -c "$work/report.txt" | head)"
+    holds_plain_report "$work/report.txt"
     ;;
   no_terminal)
     timeout 10 setsid -w "$listcheck" </dev/null >"$work/out"
     status=$?
     [ "$status" = 0 ] || fail "exit status $status, want 0"
-    cmp -s <(plain_report) "$work/out" ||
-      fail "standard output is not the plain report: $(od -c "$work/out" | head)"
+    holds_plain_report "$work/out"
     timeout 10 setsid -w "$listcheck" <&- >"$work/out"
     status=$?
     [ "$status" = 0 ] || fail "with standard input closed: exit status $status"

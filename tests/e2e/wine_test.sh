@@ -81,8 +81,7 @@ case $case_name in
     compare_screen "$(full_screen)"
     tmux send-keys -t test x
     finish 0
-    cmp -s <(plain_report) "$work/report.txt" ||
-      fail "the file does not hold the plain report: $(od -c "$work/report.txt" | head)"
+    holds_plain_report "$work/report.txt"
     ;;
   hidden_console_with_redirected_streams)
     # Wine's console in a terminal has no window, as a console hidden
@@ -92,8 +91,7 @@ case $case_name in
       LANG=C.UTF-8 sh -c 'exec wine "$0" </dev/null >"$1"' "$listcheck" \
       "$work/report.txt"
     finish 0
-    cmp -s <(plain_report) "$work/report.txt" ||
-      fail "the file does not hold the plain report: $(od -c "$work/report.txt" | head)"
+    holds_plain_report "$work/report.txt"
     ;;
   output_mode_cleared)
     # Left without processed output and wrapping, the report would be one
