@@ -2,7 +2,7 @@
 //
 // Every check is a template over an implementation of the list type: a
 // struct that names its `List` and `ElementText` types and gives its empty
-// list by `Empty()`, as checker::UnderTest (list_under_test.h) does for the
+// list by `Empty()`, as undertest::UnderTest (list_under_test.h) does for the
 // list type the program is built with. The list operations are found by
 // argument-dependent lookup, so that the same checks run against list/,
 // against any other implementation (list_concept.h says what it must have)
@@ -19,16 +19,17 @@
 #include <cstdint>
 #include <string_view>
 
-#include "checker/element_texts.h"
+#include "undertest/element_texts.h"
 
 namespace checker {
 
 // The one-character text with code 48 + i (low 8 bits): "1", "2", ... for
-// i up to 9.
+// i up to 9. Its `value` is the ElementText.
 template <typename Implementation>
-typename Implementation::ElementText ElementForIndex(int i) {
+undertest::TextBox<typename Implementation::ElementText> ElementForIndex(
+    int i) {
   const char code = static_cast<char>((48 + i) & 0xFF);
-  return MakeText<typename Implementation::ElementText>(
+  return undertest::MakeText<typename Implementation::ElementText>(
       std::string_view(&code, 1));
 }
 
@@ -37,7 +38,7 @@ template <typename Implementation>
 void BuildByInsertAfter(typename Implementation::List& list, std::int16_t n) {
   list = Implementation::Empty();
   for (int i = 1; i <= n; ++i) {
-    InsertAfter(list, ElementForIndex<Implementation>(i));
+    InsertAfter(list, ElementForIndex<Implementation>(i).value);
   }
 }
 
@@ -46,7 +47,7 @@ template <typename Implementation>
 void BuildByInsertBefore(typename Implementation::List& list, std::int16_t n) {
   list = Implementation::Empty();
   for (int i = 1; i <= n; ++i) {
-    InsertBefore(list, ElementForIndex<Implementation>(i));
+    InsertBefore(list, ElementForIndex<Implementation>(i).value);
   }
 }
 
@@ -73,11 +74,11 @@ bool CheckAxiom2() {
   const bool a = IsEmpty(list) && Length(list) == 0 && !TakeError(list);
 
   list = Implementation::Empty();
-  InsertAfter(list, ElementForIndex<Implementation>(1));
+  InsertAfter(list, ElementForIndex<Implementation>(1).value);
   bool b = !IsEmpty(list) && Length(list) > 0 && !TakeError(list);
 
   list = Implementation::Empty();
-  InsertBefore(list, ElementForIndex<Implementation>(1));
+  InsertBefore(list, ElementForIndex<Implementation>(1).value);
   b = b && !IsEmpty(list) && Length(list) > 0;
 
   return a == b;
@@ -88,8 +89,8 @@ bool CheckAxiom2() {
 template <typename Implementation>
 bool CheckAxiom3() {
   typename Implementation::List list = Implementation::Empty();
-  typename Implementation::ElementText text{};
-  ReadCurrent(list, text);
+  undertest::TextBox<typename Implementation::ElementText> text;
+  ReadCurrent(list, text.value);
   const bool read_fails = TakeError(list);
 
   list = Implementation::Empty();
@@ -135,21 +136,21 @@ bool CheckAxiom5() {
   typename Implementation::List list = Implementation::Empty();
 
   // A single element is the last one.
-  InsertAfter(list, ElementForIndex<Implementation>(1));
+  InsertAfter(list, ElementForIndex<Implementation>(1).value);
   ToLast(list);
   bool single_is_last = IsLast(list);
   list = Implementation::Empty();
-  InsertBefore(list, ElementForIndex<Implementation>(1));
+  InsertBefore(list, ElementForIndex<Implementation>(1).value);
   ToLast(list);
   single_is_last = single_is_last && IsLast(list);
 
   // A single element is the first one.
   list = Implementation::Empty();
-  InsertAfter(list, ElementForIndex<Implementation>(1));
+  InsertAfter(list, ElementForIndex<Implementation>(1).value);
   ToFirst(list);
   bool single_is_first = IsFirst(list);
   list = Implementation::Empty();
-  InsertBefore(list, ElementForIndex<Implementation>(1));
+  InsertBefore(list, ElementForIndex<Implementation>(1).value);
   ToFirst(list);
   single_is_first = single_is_first && IsFirst(list);
 

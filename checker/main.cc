@@ -5,12 +5,13 @@
 #include <cstdint>
 
 #include "checker/checks.h"
-#include "checker/list_concept.h"
-#include "checker/list_under_test.h"
 #include "checker/out_of_memory.h"
 #include "checker/report.h"
 #include "checker/texts.h"
+#include "checker/unfinished.h"
 #include "console/console.h"
+#include "undertest/list_concept.h"
+#include "undertest/list_under_test.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ int Run() {
   using Text = typename Implementation::ElementText;
   // A list type that lacks an operation stops the build here, with one
   // line for each thing it lacks, before any check is compiled for it.
-  if constexpr (!checker::CheckListType<List, Text>()) {
+  if constexpr (!undertest::CheckListType<List, Text>()) {
     return 1;
   } else {
     constexpr std::array<AxiomCheck, 4> kChecks = {{
@@ -37,16 +38,23 @@ int Run() {
     }};
     checker::InstallOutOfMemoryHandler();
     checker::ShowTitle(checker::kTitle);
+    checker::WatchChecks();
     for (const AxiomCheck& axiom : kChecks) {
+      checker::CheckStarts(axiom.number);
       const bool verdict =
           axiom.check();  // finished before its line is written
+      checker::CheckEnds();
       checker::ReportAxiom(axiom.number, verdict);
     }
     console::WaitForKey();
+    // Said after the wait, so that the screen is the report alone.
+    if (!Implementation::kHasEmptyList) {
+      console::WriteErrorLine(checker::kNoEmptyList);
+    }
     return 0;
   }
 }
 
 }  // namespace
 
-int main() { return Run<checker::UnderTest>(); }
+int main() { return Run<undertest::UnderTest>(); }

@@ -21,6 +21,36 @@ inline constexpr std::array<std::string_view, 2> TruthText = {"Hamis", "Igaz"};
 inline constexpr std::string_view kOutOfMemory =
     "listcheck: nincs el\x82g mem\xA2ria a lista \xA3j elem\x82hez";
 
+// A check that did not finish: "A(z) " the number, then ". axióma
+// ellenőrzése nem fejeződött be: " and the reason.
+inline constexpr std::string_view kUnfinishedMiddle =
+    ". axi\xA2ma ellen\x8Brz\x82se nem fejez\x8B"
+    "d\x94tt be: ";
+// "memóriahiba (SIGSEGV)", and the other reasons.
+inline constexpr std::string_view kReasonSegv = "mem\xA2riahiba (SIGSEGV)";
+inline constexpr std::string_view kReasonBus = "mem\xA2riahiba (SIGBUS)";
+inline constexpr std::string_view kReasonFpe = "aritmetikai hiba (SIGFPE)";
+inline constexpr std::string_view kReasonIll =
+    "\x82rv\x82nytelen utas\xA1t\xA0s (SIGILL)";
+inline constexpr std::string_view kReasonAbort =
+    "abort() h\xA1v\xA0s, p\x82ld\xA0ul egy nem teljes\x81lt assert (SIGABRT)";
+// "a lista-típus 5 másodperc alatt sem tért vissza" (kCheckSeconds)
+inline constexpr std::string_view kReasonTimeout =
+    "a lista-t\xA1pus 5 m\xA0sodperc alatt sem t\x82rt vissza";
+// "a lista-típus befejezte a programot (exit)"
+inline constexpr std::string_view kReasonExit =
+    "a lista-t\xA1pus befejezte a programot (exit)";
+// "hozzáférési hiba (0xC0000005)", on Windows
+inline constexpr std::string_view kReasonAccessViolation =
+    "mem\xA2riahiba (hozz\xA0"
+    "f\x82r\x82si hiba)";
+// "listcheck: a lista-típus fejléce nem deklarál EmptyList-et, ezért az
+// üres lista egy érték szerint inicializált List{}."
+inline constexpr std::string_view kNoEmptyList =
+    "listcheck: a lista-t\xA1pus fejl\x82"
+    "ce nem deklar\xA0l EmptyList-et, "
+    "ez\x82rt az \x81res lista egy \x82rt\x82k szerint inicializ\xA0lt List{}.";
+
 }  // namespace checker
 
 #endif  // LISTCHECK_CHECKER_TEXTS_H_

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "checker/element_texts.h"
 #include "model/list_model.h"
+#include "undertest/element_texts.h"
 
 namespace deep {
 
@@ -23,7 +23,7 @@ concept HasDataModelFields = requires(const List& list) {
   list.current == nullptr;
   list.first->next == nullptr;
   list.first->previous == nullptr;
-  checker::BytesOf(list.first->value);
+  undertest::BytesOf(list.first->value);
 };
 
 template <typename List>
@@ -61,7 +61,7 @@ std::optional<std::string> CompareWithModel(const List& list,
            " elem van, a modellben " + count;
   }
   for (std::size_t i = 0; i < nodes.size(); ++i) {
-    const std::string text = checker::BytesOf(nodes[i]->value);
+    const std::string text = undertest::BytesOf(nodes[i]->value);
     if (text != expected.texts[i]) {
       return "a(z) " + std::to_string(i + 1) + ". elem " + model::Quoted(text) +
              ", a modellben " + model::Quoted(expected.texts[i]);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "model/list_model.h"
 
@@ -30,14 +31,80 @@ std::string CharLiteral(char c) {
 
 // A C++ expression that makes the ElementText `text`.
 std::string TextExpression(const std::string& text, const Names& names) {
-  if (!names.text_is_record) return "ElementText(" + model::Quoted(text) + ")";
+  if (names.text_shape == undertest::TextShape::kString) {
+    return "ElementText(" + model::Quoted(text) + ")";
+  }
   if (text.empty()) return "ElementText{}";
   std::string chars;
   for (const char c : text) {
     if (!chars.empty()) chars += ", ";
     chars += CharLiteral(c);
   }
-  return "ElementText{" + std::to_string(text.size()) + ", {" + chars + "}}";
+  const std::string length = std::to_string(text.size());
+  if (names.text_shape == undertest::TextShape::kPascalString) {
+    return "ElementText{" + length + ", " + chars + "}";
+  }
+  if (!names.length_first)
+    return "ElementText{{" + chars + "}, " + length + "}";
+  return "ElementText{" + length + ", {" + chars + "}}";
+}
+
+// The last `lines` lines of what the implementation wrote, indented.
+std::string Tail(std::string_view output, std::size_t lines) {
+  while (!output.empty() && output.back() == '\n') output.remove_suffix(1);
+  std::size_t start = output.size();
+  for (std::size_t kept = 0; kept < lines && start > 0; ++kept) {
+    const std::size_t end = output.rfind('\n', start - 1);
+    start = end == std::string_view::npos ? 0 : end;
+  }
+  if (start > 0) ++start;  // past the line end
+  std::string out;
+  for (std::size_t at = start; at < output.size();) {
+    const std::size_t end = std::min(output.find('\n', at), output.size());
+    out += "  " + std::string(output.substr(at, end - at)) + "\n";
+    at = end + 1;
+  }
+  return out;
+}
+
+// What differs at the step, as the report and the unsteady report say it.
+std::string Outcome(const model::Program& program,
+                    const Difference& difference) {
+  std::string out = "A(z) " + std::to_string(difference.step + 1) +
+                    ". lépésnél (" + StepText(program[difference.step]) + ") " +
+                    difference.what + ":\n";
+  if (difference.expected.empty()) {
+    out += "  " + difference.actual + "\n";
+  } else {
+    out += "  elvárt: " + difference.expected + "\n";
+    out += "  kapott: " + difference.actual + "\n";
+  }
+  return out;
+}
+
+std::string Listing(const model::Program& program) {
+  std::string out;
+  for (std::size_t i = 0; i < program.size(); ++i) {
+    out += "  " + std::to_string(i + 1) + ". " + StepText(program[i]) + "\n";
+  }
+  return out;
+}
+
+std::string Rerun(std::uint64_t seed, std::size_t index) {
+  return "Kezdőérték: " + std::to_string(seed) +
+         " (újra: listcheck-deep --seed " + std::to_string(seed) +
+         " --programs " + std::to_string(index) + ")\n";
+}
+
+// What the implementation wrote before it died: a sanitizer's report
+// whole, anything else its last lines.
+std::string Output(const Difference& difference) {
+  if (difference.output.empty()) return "";
+  if (difference.failure == Failure::kSanitizer) {
+    return "A sanitizer teljes jelentése:\n" + Tail(difference.output, 200);
+  }
+  if (difference.failure == Failure::kDiffers) return "";
+  return "Amit a lista-típus utoljára kiírt:\n" + Tail(difference.output, 20);
 }
 
 // The C++ answer the model gives, for the comment beside the call.
@@ -112,23 +179,47 @@ std::string DifferenceReport(std::uint64_t seed, std::size_t index,
                     std::to_string(index) + ". véletlen programban.\n";
   out += "A legkisebb program, amely még mutatja (" +
          std::to_string(program.size()) + " lépés, az üres listából):\n";
-  for (std::size_t i = 0; i < program.size(); ++i) {
-    out += "  " + std::to_string(i + 1) + ". " + StepText(program[i]) + "\n";
-  }
-  out += "A(z) " + std::to_string(difference.step + 1) + ". lépésnél (" +
-         StepText(program[difference.step]) + ") " + difference.what + ":\n";
-  if (difference.expected.empty()) {
-    out += "  " + difference.actual + "\n";
-  } else {
-    out += "  elvárt: " + difference.expected + "\n";
-    out += "  kapott: " + difference.actual + "\n";
-  }
-  out += "Kezdőérték: " + std::to_string(seed) +
-         " (újra: listcheck-deep --seed " + std::to_string(seed) +
-         " --programs " + std::to_string(index) + ")\n";
+  out += Listing(program);
+  out += Outcome(program, difference);
+  out += Rerun(seed, index);
   out += "C++ részlet, amely megismétli, a lista-típus saját neveivel:\n";
   out += Replay(program, difference, names);
+  out += Output(difference);
   return out;
+}
+
+std::string UnsteadyReport(std::uint64_t seed, std::size_t index,
+                           const model::Program& program,
+                           const Difference& seen,
+                           const std::optional<Difference>& again) {
+  std::string out =
+      "listcheck-deep: eltérés a modelltől a(z) " + std::to_string(index) +
+      ". véletlen programban, de a " +
+      "lista-típus ugyanarra a programra nem mindig ugyanúgy " +
+      "viselkedik (például inicializálatlan memória, egy " +
+      "összehasonlított cím vagy egy előző programból megmaradt " +
+      "statikus változó miatt).\n";
+  out += "A program (" + std::to_string(program.size()) +
+         " lépés, az üres listából):\n";
+  out += Listing(program);
+  out += "Egyszer:\n" + Outcome(program, seen);
+  if (again) {
+    out += "Máskor, egy friss folyamatban:\n" + Outcome(program, *again);
+  } else {
+    out += "Máskor, egy friss folyamatban: minden lépés egyezett a modellel.\n";
+  }
+  out += Rerun(seed, index);
+  out += Output(seen);
+  return out;
+}
+
+std::string LostCrashReport(std::uint64_t seed, std::size_t first,
+                            std::size_t last, const std::string& ending) {
+  return "listcheck-deep: a lista-típus folyamata leállt (" + ending +
+         ") a(z) " + std::to_string(first) + "–" + std::to_string(last) +
+         ". véletlen programok futása közben, de egyenként újrafuttatva " +
+         "egyik sem mutatja: a viselkedése a korábbi programoktól függ " +
+         "(például egy statikus változótól).\n" + Rerun(seed, last);
 }
 
 }  // namespace deep

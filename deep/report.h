@@ -8,27 +8,41 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "checker/element_texts.h"
 #include "deep/run.h"
 #include "model/program.h"
+#include "undertest/element_texts.h"
 
 namespace deep {
 
 // How the replay names the implementation's things.
 struct Names {
   std::string_view list_namespace;  // "" for the global one
-  std::string_view empty_list;      // "EmptyList" or "List{}"
-  bool text_is_record;              // an ElementText of length and chars
+  std::string_view empty_list;      // "EmptyList", "EmptyList()" or "List{}"
+  undertest::TextShape text_shape;  // how an ElementText is written
+  bool length_first = true;         // a record: its length before its chars
 };
 
 template <typename Implementation>
 Names NamesOf() {
-  return Names{Implementation::kNamespace, Implementation::kEmptyList,
-               checker::LengthAndChars<typename Implementation::ElementText>};
+  using Text = typename Implementation::ElementText;
+  Names names{Implementation::kNamespace, Implementation::kEmptyList,
+              undertest::ShapeOf<Text>()};
+  if constexpr (undertest::LengthAndCharsRecord<Text>) {
+    Text text{};
+    names.length_first = static_cast<const void*>(&undertest::LengthOf(text)) <
+                         static_cast<const void*>(&undertest::CharsOf(text));
+  }
+  return names;
 }
+
+// The line that says a list type has no EmptyList of its own.
+inline constexpr std::string_view kNoEmptyListNote =
+    "listcheck-deep: a lista-típus fejléce nem deklarál EmptyList-et, ezért "
+    "az üres lista egy érték szerint inicializált List{}.\n";
 
 // Returns the report of a run in which every program agreed.
 std::string AgreementReport(std::uint64_t seed, std::size_t programs,
@@ -39,6 +53,19 @@ std::string AgreementReport(std::uint64_t seed, std::size_t programs,
 std::string DifferenceReport(std::uint64_t seed, std::size_t index,
                              const model::Program& program,
                              const Difference& difference, const Names& names);
+
+// Returns the report of a program on which the implementation failed once
+// as `seen` says, and as `again` says when run anew in a fresh child
+// (nothing: it agreed there).
+std::string UnsteadyReport(std::uint64_t seed, std::size_t index,
+                           const model::Program& program,
+                           const Difference& seen,
+                           const std::optional<Difference>& again);
+
+// Returns the report of a batch of programs, `first` to `last`, in which
+// the child died (`ending`), while none of them fails when run alone.
+std::string LostCrashReport(std::uint64_t seed, std::size_t first,
+                            std::size_t last, const std::string& ending);
 
 }  // namespace deep
 

@@ -7,22 +7,39 @@
 #define LISTCHECK_DEEP_RUN_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "checker/element_texts.h"
 #include "deep/links.h"
 #include "model/list_model.h"
 #include "model/program.h"
+#include "undertest/element_texts.h"
 
 namespace deep {
 
+// How a program failed: an answer, the flag or the links differ from the
+// model, or the step did not come back: the implementation threw, crashed,
+// ended the process, did not return in time, or the sanitizers stopped it.
+enum class Failure : std::uint8_t {
+  kDiffers,
+  kThrew,
+  kCrashed,
+  kExited,
+  kHung,
+  kSanitizer,
+};
+
 struct Difference {
-  std::size_t step;      // index into the program
+  std::size_t step = 0;  // index into the program
   std::string what;      // what was compared: the answer, the flag, ...
   std::string expected;  // as the model has it; "" where `actual` says all
   std::string actual;    // as the implementation has it
+  Failure failure = Failure::kDiffers;
+  std::string output{};  // what the implementation wrote before it died
+
+  friend bool operator==(const Difference&, const Difference&) = default;
 };
 
 // The text ReadCurrent is given to fill; a failing ReadCurrent leaves it.
@@ -56,12 +73,14 @@ std::string Answer(typename Implementation::List& list,
       return std::to_string(static_cast<long long>(Length(list)));
     case model::Operation::kReadCurrent: {
       // The marker as the text type holds it: a short record cuts it.
-      const Text marker = checker::MakeText<Text>(kReadMarker);
-      Text text = marker;
-      ReadCurrent(list, text);
-      const std::string read = checker::BytesOf(text);
-      return read == checker::BytesOf(marker) ? std::string(model::kUnchanged)
-                                              : model::Quoted(read);
+      const undertest::TextBox<Text> marker =
+          undertest::MakeText<Text>(kReadMarker);
+      undertest::TextBox<Text> text = marker;
+      ReadCurrent(list, text.value);
+      const std::string read = undertest::BytesOf(text.value);
+      return read == undertest::BytesOf(marker.value)
+                 ? std::string(model::kUnchanged)
+                 : model::Quoted(read);
     }
     case model::Operation::kIsFirst:
       return model::TruthWord(static_cast<bool>(IsFirst(list)));
@@ -79,40 +98,65 @@ std::string Answer(typename Implementation::List& list,
       Next(list);
       return "";
     case model::Operation::kInsertAfter:
-      InsertAfter(list, checker::MakeText<Text>(step.text));
+      InsertAfter(list, undertest::MakeText<Text>(step.text).value);
       return "";
     case model::Operation::kInsertBefore:
-      InsertBefore(list, checker::MakeText<Text>(step.text));
+      InsertBefore(list, undertest::MakeText<Text>(step.text).value);
       return "";
   }
   return "";
 }
 
-// Gives the first difference between the implementation and the model, or
-// nothing when they agree on every step.
+// A program under way: the implementation's list and the model's.
 template <typename Implementation>
-std::optional<Difference> RunProgram(const model::Program& program) {
+struct Comparison {
   typename Implementation::List list = Implementation::Empty();
   model::ModelList expected;
-  for (std::size_t i = 0; i < program.size(); ++i) {
-    const std::string want = model::ModelAnswer(expected, program[i]);
-    const std::string got = Answer<Implementation>(list, program[i]);
-    if (got != want) return Difference{i, "a válasz eltér", want, got};
-    const bool flag = ErrorFlagOf(list);
-    if (flag != expected.error) {
-      return Difference{i, "a hibajelző a lépés után eltér",
-                        expected.error ? "beállítva" : "törölve",
-                        flag ? "beállítva" : "törölve"};
-    }
-    if constexpr (HasDataModelFields<typename Implementation::List>) {
-      if (auto links = CompareWithModel(list, expected)) {
-        return Difference{i, "a lista szerkezete a lépés után eltér", "",
-                          *links};
-      }
+};
+
+// Runs step `index` of a program on both lists and gives how they differ
+// after it, or nothing when they agree.
+template <typename Implementation>
+std::optional<Difference> CompareStep(Comparison<Implementation>& run,
+                                      const model::Step& step,
+                                      std::size_t index) {
+  const std::string want = model::ModelAnswer(run.expected, step);
+  const std::string got = Answer<Implementation>(run.list, step);
+  if (got != want) return Difference{index, "a válasz eltér", want, got};
+  const bool flag = ErrorFlagOf(run.list);
+  if (flag != run.expected.error) {
+    return Difference{index, "a hibajelző a lépés után eltér",
+                      run.expected.error ? "beállítva" : "törölve",
+                      flag ? "beállítva" : "törölve"};
+  }
+  if constexpr (HasDataModelFields<typename Implementation::List>) {
+    if (auto links = CompareWithModel(run.list, run.expected)) {
+      return Difference{index, "a lista szerkezete a lépés után eltér", "",
+                        *links};
     }
   }
   return std::nullopt;
 }
+
+// Gives the first difference between the implementation and the model, or
+// nothing when they agree on every step. Runs in this process: whatever
+// the implementation does happens here.
+template <typename Implementation>
+std::optional<Difference> RunProgram(const model::Program& program) {
+  Comparison<Implementation> run;
+  for (std::size_t i = 0; i < program.size(); ++i) {
+    if (auto difference = CompareStep(run, program[i], i)) return difference;
+  }
+  return std::nullopt;
+}
+
+// Runs programs in this process; the tests' runner for the shrinker.
+template <typename Implementation>
+struct InProcess {
+  std::optional<Difference> Run(const model::Program& program) {
+    return RunProgram<Implementation>(program);
+  }
+};
 
 }  // namespace deep
 

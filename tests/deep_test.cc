@@ -8,13 +8,13 @@
 #include <random>
 #include <string>
 
-#include "checker/element_texts.h"
-#include "checker/list_concept.h"
 #include "deep/run.h"
 #include "deep/shrink.h"
 #include "list/list.h"
 #include "model/program.h"
 #include "tests/case_name.h"
+#include "undertest/element_texts.h"
+#include "undertest/list_concept.h"
 
 namespace shapes {
 
@@ -28,6 +28,54 @@ struct ShortRecord {  // a record that holds fewer than 255 characters
   char chars[8];
 };
 
+struct HungarianRecord {  // other names, the same two members
+  int hossz;
+  char betuk[256];
+};
+
+struct CharsFirst {  // the characters before the length
+  unsigned char str[256];
+  unsigned len;
+};
+
+using PascalString = unsigned char[256];  // the length in the first byte
+
+// A string type made only from a const char*, and one read only through
+// data() and size().
+struct FromCString {
+  explicit FromCString(const char* text) : bytes(text) {}
+  FromCString() = default;
+  operator std::string_view() const { return bytes; }  // NOLINT
+  std::string bytes;
+};
+struct ReadByDataAndSize {
+  explicit ReadByDataAndSize(std::string_view text) : bytes(text) {}
+  ReadByDataAndSize() = default;
+  const char* data() const { return bytes.data(); }
+  std::size_t size() const { return bytes.size(); }
+  std::string bytes;
+};
+
+// Types the checks cannot hold as texts.
+struct NoDefault {
+  explicit NoDefault(std::string_view text) : bytes(text) {}
+  operator std::string_view() const { return bytes; }  // NOLINT
+  std::string bytes;
+};
+struct NotCopyable {
+  explicit NotCopyable(std::string_view text) : bytes(text) {}
+  NotCopyable() = default;
+  NotCopyable(const NotCopyable&) = delete;
+  NotCopyable& operator=(const NotCopyable&) = delete;
+  operator std::string_view() const { return bytes; }  // NOLINT
+  std::string bytes;
+};
+struct ThreeMembers {  // no length and chars to be told apart
+  int a;
+  int b;
+  char c[8];
+};
+
 }  // namespace shapes
 
 namespace {
@@ -35,22 +83,49 @@ namespace {
 template <typename Text>
 void ExpectRoundTrips() {
   const std::string long_text(300, 'x');
-  EXPECT_EQ(checker::BytesOf(checker::MakeText<Text>("")), "");
-  EXPECT_EQ(checker::BytesOf(checker::MakeText<Text>("ab")), "ab");
-  EXPECT_EQ(checker::BytesOf(checker::MakeText<Text>(long_text)),
+  EXPECT_EQ(undertest::BytesOf(undertest::MakeText<Text>("").value), "");
+  EXPECT_EQ(undertest::BytesOf(undertest::MakeText<Text>("ab").value), "ab");
+  EXPECT_EQ(undertest::BytesOf(undertest::MakeText<Text>(long_text).value),
             std::string(255, 'x'));
 }
 
 TEST(ElementTextsTest, EveryShapeKeepsUpTo255Characters) {
   ExpectRoundTrips<list::ElementText>();
   ExpectRoundTrips<shapes::CArrayRecord>();
+  ExpectRoundTrips<shapes::HungarianRecord>();
+  ExpectRoundTrips<shapes::CharsFirst>();
+  ExpectRoundTrips<shapes::PascalString>();
   ExpectRoundTrips<std::string>();
+  ExpectRoundTrips<shapes::FromCString>();
+  ExpectRoundTrips<shapes::ReadByDataAndSize>();
+}
+
+TEST(ElementTextsTest, EachShapeIsWrittenWhereItsOwnMembersAre) {
+  const auto record = undertest::MakeText<shapes::CharsFirst>("abc").value;
+  EXPECT_EQ(record.len, 3u);
+  EXPECT_EQ(record.str[2], 'c');
+  const auto pascal = undertest::MakeText<shapes::PascalString>("abc");
+  EXPECT_EQ(pascal.value[0], 3);
+  EXPECT_EQ(pascal.value[1], 'a');
+  EXPECT_EQ(undertest::ShapeOf<shapes::PascalString>(),
+            undertest::TextShape::kPascalString);
+  EXPECT_EQ(undertest::ShapeOf<shapes::HungarianRecord>(),
+            undertest::TextShape::kRecord);
+  EXPECT_EQ(undertest::ShapeOf<std::string>(), undertest::TextShape::kString);
+}
+
+TEST(ElementTextsTest, RefusesTextsTheChecksCannotHold) {
+  EXPECT_FALSE(undertest::KnownElementText<shapes::NoDefault>);
+  EXPECT_FALSE(undertest::KnownElementText<shapes::NotCopyable>);
+  EXPECT_FALSE(undertest::KnownElementText<shapes::ThreeMembers>);
+  EXPECT_FALSE(undertest::KnownElementText<int>);
+  EXPECT_FALSE(undertest::KnownElementText<char[1]>);  // no room for a text
 }
 
 TEST(ElementTextsTest, AShortRecordKeepsWhatFits) {
-  EXPECT_EQ(
-      checker::BytesOf(checker::MakeText<shapes::ShortRecord>("abcdefghij")),
-      "abcdefgh");
+  EXPECT_EQ(undertest::BytesOf(
+                undertest::MakeText<shapes::ShortRecord>("abcdefghij").value),
+            "abcdefgh");
 }
 
 }  // namespace
@@ -63,7 +138,7 @@ struct List {
 };
 using ElementText = std::string;
 
-bool IsEmpty(List& list);  // must take a copy
+bool IsEmpty(List list);
 int Length(List list);
 bool IsFirst(List list);        // must take the list by reference
 bool IsLast(const List& list);  // must be able to change the list
@@ -74,19 +149,43 @@ void InsertAfter(List& list, const ElementText& text);
 
 }  // namespace wrong
 
+// Inspections declared with a List&, as students often write them.
+namespace by_reference {
+
+struct List {
+  int count = 0;
+};
+bool IsEmpty(List& list);
+short Length(List& list);
+
+}  // namespace by_reference
+
 namespace {
 
 TEST(ListConceptTest, RefusesWrongPassingAndMissingOperations) {
-  EXPECT_TRUE((checker::ListWithCursor<list::List, list::ElementText>));
-  EXPECT_FALSE(checker::HasIsEmpty<wrong::List>);
-  EXPECT_TRUE(checker::HasLength<wrong::List>);
-  EXPECT_FALSE(checker::HasIsFirst<wrong::List>);
-  EXPECT_FALSE(checker::HasIsLast<wrong::List>);
-  EXPECT_TRUE(checker::HasTakeError<wrong::List>);
-  EXPECT_TRUE(checker::HasToFirst<wrong::List>);
-  EXPECT_FALSE(checker::HasToLast<wrong::List>);
-  EXPECT_TRUE((checker::HasInsertAfter<wrong::List, wrong::ElementText>));
-  EXPECT_FALSE((checker::HasInsertBefore<wrong::List, wrong::ElementText>));
+  EXPECT_TRUE((undertest::ListWithCursor<list::List, list::ElementText>));
+  EXPECT_TRUE(undertest::HasIsEmpty<wrong::List>);
+  EXPECT_TRUE(undertest::HasLength<wrong::List>);
+  EXPECT_FALSE(undertest::HasIsFirst<wrong::List>);
+  EXPECT_FALSE(undertest::HasIsLast<wrong::List>);
+  EXPECT_TRUE(undertest::HasTakeError<wrong::List>);
+  EXPECT_TRUE(undertest::HasToFirst<wrong::List>);
+  EXPECT_FALSE(undertest::HasToLast<wrong::List>);
+  EXPECT_TRUE((undertest::HasInsertAfter<wrong::List, wrong::ElementText>));
+  EXPECT_FALSE((undertest::HasInsertBefore<wrong::List, wrong::ElementText>));
+  // What exists in a form that cannot change the caller's list is told
+  // apart from what is missing.
+  EXPECT_TRUE(undertest::IsFirstOnTemporary<wrong::List>);
+  EXPECT_TRUE(undertest::IsLastOnTemporary<wrong::List>);
+  EXPECT_FALSE(undertest::NextOnTemporary<wrong::List>);
+}
+
+TEST(ListConceptTest, TakesInspectionsDeclaredWithAReference) {
+  EXPECT_TRUE(undertest::HasIsEmpty<by_reference::List>);
+  EXPECT_FALSE(undertest::IsEmptyTakesCopy<by_reference::List>);
+  EXPECT_TRUE(undertest::HasLength<by_reference::List>);
+  EXPECT_FALSE(undertest::LengthTakesCopy<by_reference::List>);
+  EXPECT_TRUE(undertest::IsEmptyTakesCopy<list::List>);
 }
 
 using model::Operation;
@@ -204,7 +303,7 @@ struct List {
 using ElementText = shapes::ShortRecord;
 
 list::ElementText Real(const ElementText& text) {
-  return list::MakeElementText(checker::BytesOf(text));
+  return list::MakeElementText(undertest::BytesOf(text));
 }
 
 bool IsEmpty(List l) { return list::IsEmpty(l.real); }
@@ -212,7 +311,7 @@ std::int16_t Length(List l) { return list::Length(l.real); }
 void ReadCurrent(List& l, ElementText& t) {
   list::ElementText real = Real(t);
   list::ReadCurrent(l.real, real);
-  t = checker::MakeText<ElementText>(list::TextOf(real));
+  t = undertest::MakeText<ElementText>(list::TextOf(real)).value;
 }
 bool IsFirst(List& l) { return list::IsFirst(l.real); }
 bool IsLast(List& l) { return list::IsLast(l.real); }
@@ -257,14 +356,18 @@ TEST(ShrinkTest, LeavesASmallProgramFromWhichNoStepCanGo) {
     Program program = model::RandomProgram(random, 60);
     if (deep::RunProgram<Faulty>(program)) failing = std::move(program);
   }
-  const Program shrunk = deep::Shrink<Faulty>(failing);
-  ASSERT_TRUE(deep::StillFails<Faulty>(shrunk));
+  deep::InProcess<Faulty> runner;
+  const Program shrunk =
+      deep::Shrink(runner, failing, *deep::RunProgram<Faulty>(failing));
+  const deep::Difference original = *deep::RunProgram<Faulty>(failing);
+  ASSERT_TRUE(deep::StillFails(runner, shrunk, original));
   // Two elements and a step onto the second: nothing less shows the fault.
   EXPECT_EQ(shrunk.size(), 3u);
   for (std::size_t i = 0; i < shrunk.size(); ++i) {
     Program without = shrunk;
     without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
-    EXPECT_FALSE(deep::StillFails<Faulty>(without)) << "step " << i + 1;
+    EXPECT_FALSE(deep::StillFails(runner, without, original))
+        << "step " << i + 1;
   }
   for (const model::Step& step : shrunk) EXPECT_EQ(step.text, "");
   const auto difference = deep::RunProgram<Faulty>(shrunk);

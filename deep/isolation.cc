@@ -1,0 +1,203 @@
+#include "deep/isolation.h"
+
+#include <array>
+#include <string>
+
+namespace deep {
+namespace {
+
+std::string Seconds(int milliseconds) {
+  std::string text = std::to_string(milliseconds / 1000);
+  if (const int rest = milliseconds % 1000; rest != 0) {
+    std::string fraction = std::to_string(1000 + rest).substr(1);
+    while (fraction.back() == '0') fraction.pop_back();
+    text += "," + fraction;  // the Hungarian decimal comma
+  }
+  return text;
+}
+
+// The Difference of a child that died, or was stopped, during `step`.
+Difference Died(Isolation& isolation, std::size_t step, bool hung) {
+  const Ending ending = EndChild(isolation.child, hung);
+  Difference difference{step, "", "", "", Failure::kCrashed, ending.output};
+  if (hung) {
+    difference.failure = Failure::kHung;
+    difference.what = "a lépés nem tért vissza";
+    difference.actual = "a lépés nem tért vissza " +
+                        Seconds(isolation.timeout_ms) + " másodperc alatt";
+  } else if (std::string finding =
+                 SanitizerFinding(ending.output, isolation.sources);
+             !finding.empty()) {
+    difference.failure = Failure::kSanitizer;
+    difference.what = "a sanitizer hibát talált";
+    difference.actual = std::move(finding);
+  } else if (ending.signalled) {
+    difference.what = "a lista-típus összeomlott";
+    difference.actual = ending.words;
+  } else {
+    difference.failure = Failure::kExited;
+    difference.what = "a lista-típus befejezte a folyamatot";
+    difference.actual = ending.words;
+  }
+  return difference;
+}
+
+std::string_view Line(std::string_view text, std::size_t at) {
+  const std::size_t end = text.find('\n', at);
+  return text.substr(
+      at, end == std::string_view::npos ? std::string_view::npos : end - at);
+}
+
+// The place a stack frame's line names: "file:line", without the folders.
+std::string PlaceOf(std::string_view frame) {
+  const std::size_t space = frame.rfind(' ');
+  std::string_view place =
+      space == std::string_view::npos ? frame : frame.substr(space + 1);
+  if (const std::size_t slash = place.rfind('/');
+      slash != std::string_view::npos) {
+    place.remove_prefix(slash + 1);
+  }
+  // file:line:column reads as file:line
+  if (const std::size_t last = place.rfind(':');
+      last != std::string_view::npos && place.find(':') != last) {
+    place = place.substr(0, last);
+  }
+  return std::string(place);
+}
+
+struct Kind {
+  std::string_view name;
+  std::string_view words;
+};
+
+constexpr std::array<Kind, 9> kAddressKinds = {{
+    {"heap-use-after-free", "felszabadított memória használata"},
+    {"heap-buffer-overflow",
+     "olvasás vagy írás a lefoglalt terület határán túl"},
+    {"stack-buffer-overflow", "olvasás vagy írás egy helyi tömb határán túl"},
+    {"global-buffer-overflow",
+     "olvasás vagy írás egy globális tömb határán túl"},
+    {"stack-use-after-return",
+     "egy véget ért függvény helyi változójának használata"},
+    {"stack-use-after-scope", "egy érvényét vesztett helyi változó használata"},
+    {"double-free", "kétszeres felszabadítás"},
+    {"stack-overflow", "veremtúlcsordulás"},
+    {"SEGV", "érvénytelen memóriacím használata"},
+}};
+
+}  // namespace
+
+std::string SanitizerFinding(std::string_view output,
+                             std::string_view sources) {
+  std::string words;
+  std::size_t frames = std::string_view::npos;
+  if (const std::size_t at = output.find("ERROR: AddressSanitizer: ");
+      at != std::string_view::npos) {
+    const std::string_view line = Line(output, at + 25);
+    const std::string_view name = line.substr(0, line.find(' '));
+    words = "memóriahiba: " + std::string(name);
+    for (const Kind& kind : kAddressKinds) {
+      if (name == kind.name) {
+        words = std::string(kind.words) + " (" + std::string(name) + ")";
+      }
+    }
+    frames = at;
+  } else if (const std::size_t error = output.find(": runtime error: ");
+             error != std::string_view::npos) {
+    const std::size_t start = output.rfind('\n', error);
+    const std::size_t line_start =
+        start == std::string_view::npos ? 0 : start + 1;
+    words =
+        "nem definiált viselkedés: " + std::string(Line(output, error + 17)) +
+        " (" + PlaceOf(output.substr(line_start, error - line_start)) + ")";
+    return words;
+  } else {
+    return "";  // a leak report too: nodes are never freed by rule
+  }
+  // The first frame in the implementation's own sources.
+  for (std::size_t at = output.find("    #", frames);
+       at != std::string_view::npos; at = output.find("    #", at + 1)) {
+    const std::string_view frame = Line(output, at);
+    if (!sources.empty() && frame.find(sources) != std::string_view::npos) {
+      const std::size_t in = frame.find(" in ");
+      std::string function;
+      if (in != std::string_view::npos) {
+        const std::string_view rest = frame.substr(in + 4);
+        function = std::string(rest.substr(0, rest.find(' ')));
+      }
+      words += ", a lista-típus forrásában: " + PlaceOf(frame);
+      if (!function.empty()) words += " (" + function + ")";
+      break;
+    }
+  }
+  return words;
+}
+
+std::optional<Difference> RunStepwise(Isolation& isolation,
+                                      const model::Program& program) {
+  const std::array<model::Program, 1> one = {program};
+  if (!SendAll(isolation.child.channel, EncodeRequest(kRunStepwise, one))) {
+    return Died(isolation, 0, false);
+  }
+  std::size_t step = 0;
+  bool started = false;
+  for (;;) {
+    char reply = 0;
+    switch (
+        ReceiveAll(isolation.child.channel, &reply, 1, isolation.timeout_ms)) {
+      case Received::kTimedOut:
+        return Died(isolation, step, true);
+      case Received::kClosed:
+        return Died(isolation, step, false);
+      case Received::kAll:
+        break;
+    }
+    if (reply == kStepStarts) {
+      if (started) ++step;
+      started = true;
+      continue;
+    }
+    if (reply == kAgrees) return std::nullopt;
+    std::size_t index = 0;
+    std::optional<Difference> difference =
+        ReceiveDifference(isolation.child.channel, index, isolation.timeout_ms);
+    if (reply == kDiffers && difference) return difference;
+    return Died(isolation, step, false);
+  }
+}
+
+bool SendBatch(const Isolation& isolation,
+               std::span<const model::Program> programs) {
+  return SendAll(isolation.child.channel, EncodeRequest(kRunBatch, programs));
+}
+
+BatchOutcome ReceiveBatch(Isolation& isolation) {
+  BatchOutcome outcome;
+  char reply = 0;
+  const Received received =
+      ReceiveAll(isolation.child.channel, &reply, 1, isolation.timeout_ms);
+  if (received != Received::kAll) {
+    outcome.result = BatchResult::kRunAgain;
+    outcome.died = received == Received::kClosed;
+    outcome.ending = EndChild(isolation.child, !outcome.died).words;
+    return outcome;
+  }
+  if (reply == kAgrees) return outcome;
+  if (reply == kDiffers) {
+    if (auto difference = ReceiveDifference(
+            isolation.child.channel, outcome.index, isolation.timeout_ms)) {
+      outcome.result = BatchResult::kDiffers;
+      outcome.difference = std::move(*difference);
+      return outcome;
+    }
+  }
+  outcome.result = BatchResult::kRunAgain;
+  outcome.ending = EndChild(isolation.child, true).words;
+  return outcome;
+}
+
+void StopChild(Isolation& isolation) {
+  static_cast<void>(EndChild(isolation.child, true));
+}
+
+}  // namespace deep

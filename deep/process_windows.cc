@@ -1,0 +1,210 @@
+// The child process on Windows: this program started anew with
+// kServeArgument, its standard input and output the two pipes, its
+// standard error a temporary file that the parent reads after the end.
+// A pipe has no wait with a limit, so the parent polls it (PeekNamedPipe).
+
+#include "deep/process.h"
+
+#include <windows.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace deep {
+namespace {
+
+constexpr std::size_t kKeptOutput = std::size_t{64} * 1024;
+constexpr DWORD kPollMilliseconds = 1;
+
+HANDLE Handle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
+std::intptr_t Value(HANDLE handle) {
+  return reinterpret_cast<std::intptr_t>(handle);
+}
+
+void Close(std::intptr_t& value) {
+  if (value != -1) CloseHandle(Handle(value));
+  value = -1;
+}
+
+std::string ExceptionWords(DWORD code) {
+  switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+      return "memóriahiba (hozzáférési hiba, 0xC0000005)";
+    case EXCEPTION_STACK_OVERFLOW:
+      return "veremtúlcsordulás (0xC00000FD)";
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+      return "aritmetikai hiba, osztás nullával (0xC0000094)";
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+      return "érvénytelen utasítás (0xC000001D)";
+    case 0xC0000409:  // STATUS_STACK_BUFFER_OVERRUN, also what abort gives
+      return "a program megszakította magát (0xC0000409)";
+    default: {
+      std::array<char, 16> hex{};
+      std::snprintf(hex.data(), hex.size(), "0x%08lX",
+                    static_cast<unsigned long>(code));
+      return "a(z) " + std::string(hex.data()) + " kivétel";
+    }
+  }
+}
+
+}  // namespace
+
+Started StartChild(ChildProcess& child, Channel& /*serving*/) {
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE to_child_read = nullptr, to_child_write = nullptr;
+  HANDLE from_child_read = nullptr, from_child_write = nullptr;
+  if (!CreatePipe(&to_child_read, &to_child_write, &inherited, 1 << 16)) {
+    return Started::kFailed;
+  }
+  if (!CreatePipe(&from_child_read, &from_child_write, &inherited, 1 << 16)) {
+    CloseHandle(to_child_read);
+    CloseHandle(to_child_write);
+    return Started::kFailed;
+  }
+  SetHandleInformation(to_child_write, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(from_child_read, HANDLE_FLAG_INHERIT, 0);
+
+  std::array<wchar_t, MAX_PATH> folder{};
+  std::array<wchar_t, MAX_PATH> name{};
+  HANDLE output = INVALID_HANDLE_VALUE;
+  if (GetTempPathW(static_cast<DWORD>(folder.size()), folder.data()) != 0 &&
+      GetTempFileNameW(folder.data(), L"lcd", 0, name.data()) != 0) {
+    output = CreateFileW(name.data(), GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         &inherited, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                         nullptr);
+  }
+
+  std::vector<wchar_t> program(32768);
+  GetModuleFileNameW(nullptr, program.data(),
+                     static_cast<DWORD>(program.size()));
+  std::wstring command =
+      L"\"" + std::wstring(program.data()) + L"\" " +
+      std::wstring(kServeArgument.begin(), kServeArgument.end());
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = to_child_read;
+  startup.hStdOutput = from_child_write;
+  startup.hStdError = output;
+  PROCESS_INFORMATION process{};
+  // No error box for a crash: the child just ends, and the parent says so.
+  const UINT modes =
+      SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  const BOOL started =
+      CreateProcessW(program.data(), command.data(), nullptr, nullptr, TRUE,
+                     CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+  SetErrorMode(modes);
+  CloseHandle(to_child_read);
+  CloseHandle(from_child_write);
+  if (!started) {
+    CloseHandle(to_child_write);
+    CloseHandle(from_child_read);
+    if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+    return Started::kFailed;
+  }
+  CloseHandle(process.hThread);
+  child.id = Value(process.hProcess);
+  child.channel = Channel{Value(from_child_read), Value(to_child_write)};
+  child.output = output == INVALID_HANDLE_VALUE ? -1 : Value(output);
+  child.running = true;
+  return Started::kParent;
+}
+
+Channel ServingChannel() {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  // What the implementation writes on standard output goes with its errors.
+  HANDLE replies = GetStdHandle(STD_OUTPUT_HANDLE);
+  SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE));
+  static_cast<void>(std::freopen("NUL", "w", stdout));
+  return Channel{Value(GetStdHandle(STD_INPUT_HANDLE)), Value(replies)};
+}
+
+bool SendAll(const Channel& channel, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD chunk =
+        static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+    if (!WriteFile(Handle(channel.write), bytes.data(), chunk, &written,
+                   nullptr) ||
+        written == 0) {
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+Received ReceiveAll(const Channel& channel, char* data, std::size_t size,
+                    int timeout_ms) {
+  while (size > 0) {
+    if (timeout_ms >= 0) {
+      const ULONGLONG deadline =
+          GetTickCount64() + static_cast<ULONGLONG>(timeout_ms);
+      for (;;) {
+        DWORD available = 0;
+        if (!PeekNamedPipe(Handle(channel.read), nullptr, 0, nullptr,
+                           &available, nullptr)) {
+          return Received::kClosed;
+        }
+        if (available > 0) break;
+        if (GetTickCount64() >= deadline) return Received::kTimedOut;
+        Sleep(kPollMilliseconds);
+      }
+    }
+    DWORD got = 0;
+    const DWORD chunk =
+        static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
+    if (!ReadFile(Handle(channel.read), data, chunk, &got, nullptr) ||
+        got == 0) {
+      return Received::kClosed;
+    }
+    data += got;
+    size -= got;
+  }
+  return Received::kAll;
+}
+
+Ending EndChild(ChildProcess& child, bool kill) {
+  Ending ending;
+  if (!child.running) return ending;
+  Close(child.channel.write);
+  if (kill) TerminateProcess(Handle(child.id), 0xC000013A);
+  WaitForSingleObject(Handle(child.id), INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(Handle(child.id), &code);
+  Close(child.id);
+  Close(child.channel.read);
+  if (child.output != -1) {
+    SetFilePointer(Handle(child.output), 0, nullptr, FILE_BEGIN);
+    std::array<char, 4096> chunk;
+    DWORD got = 0;
+    while (ending.output.size() < kKeptOutput &&
+           ReadFile(Handle(child.output), chunk.data(),
+                    static_cast<DWORD>(chunk.size()), &got, nullptr) &&
+           got > 0) {
+      ending.output.append(chunk.data(), got);
+    }
+    Close(child.output);
+  }
+  child.running = false;
+  ending.normal = code == 0;
+  if (code >= 0xC0000000) {
+    ending.signalled = true;
+    ending.words = ExceptionWords(code);
+  } else if (code == 3) {
+    // What abort() ends a program with in the C runtime.
+    ending.signalled = true;
+    ending.words = "abort() hívás, például egy nem teljesült assert (3-as kód)";
+  } else {
+    ending.words =
+        "a folyamat kilépett " + std::to_string(code) + " kóddal (exit)";
+  }
+  return ending;
+}
+
+}  // namespace deep

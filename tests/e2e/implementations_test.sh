@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# Builds listcheck and listcheck-deep against the list types students hand
+# in, as a user builds them (-DLISTCHECK_LIST_DIR), and checks that each
+# gets a true report: the shapes that must be accepted, the faults that
+# must be named, crashes and hangs in both programs, and a memory error
+# under the sanitizers.
+#   implementations_test.sh SOURCE_DIR CASE
+# Each case starts from tests/implementations/student (C++) or in_c (C),
+# copied to a temporary folder and changed by the case's edits.
+set -uo pipefail
+
+source_dir=$(realpath "$1")
+case_name=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+source "$here/lib.sh"
+cleanup() {
+  tmux kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+dir=$work/their_list
+build_dir=$work/build
+
+# Copies the base list type and applies `sed` edits to FILE: edit FILE EXPR.
+from() { mkdir -p "$dir" && cp "$source_dir/tests/implementations/$1/"* "$dir/"; }
+edit() { sed -i "$2" "$dir/$1"; }
+
+build() {
+  cmake -S "$source_dir" -B "$build_dir" -DLISTCHECK_LIST_DIR="$dir" "$@" \
+    >"$work/configure.log" 2>&1 &&
+    cmake --build "$build_dir" -j 2 --target listcheck listcheck-deep \
+      >"$work/build.log" 2>&1
+}
+must_build() {
+  build "$@" || { cat "$work/configure.log" "$work/build.log"; fail "the build failed"; report_result; }
+}
+
+bench() {
+  timeout 30 setsid -w "$build_dir/checker/listcheck" </dev/null >"$work/bench.out" 2>"$work/bench.err"
+  echo $? >"$work/bench.status"
+}
+verdicts() {
+  sed -n 's/^A(z) \([0-9]\)\. axióma teljesül? = \(.*\)$/\1=\2/p' "$work/bench.out" | tr '\n' ' '
+}
+expect_verdicts() {
+  bench
+  [ "$(cat "$work/bench.status")" = 0 ] || fail "bench status $(cat "$work/bench.status")"
+  [ "$(verdicts)" = "$1" ] || fail "verdicts '$(verdicts)', want '$1'"
+}
+# The bench stops at a check that does not finish: the verdicts before it,
+# then the line that names it, and status 3.
+expect_unfinished() {
+  local verdicts_before=$1 line=$2
+  bench
+  cat "$work/bench.out"
+  [ "$(cat "$work/bench.status")" = 3 ] || fail "bench status $(cat "$work/bench.status"), want 3"
+  [ "$(verdicts)" = "$verdicts_before" ] || fail "verdicts '$(verdicts)', want '$verdicts_before'"
+  [ "$(tail -n 1 "$work/bench.out")" = "$line" ] || fail "last line '$(tail -n 1 "$work/bench.out")', want '$line'"
+}
+# The same in a terminal: the line on the screen, the terminal's modes as
+# they were.
+expect_unfinished_on_terminal() {
+  local line=$1
+  start_pane 80 25 - "$build_dir/checker/listcheck"
+  finish 3
+  screen | grep -qxF "$line" || { screen; fail "the screen lacks '$line'"; }
+}
+
+deep() {
+  "$build_dir/deep/listcheck-deep" "$@" >"$work/deep.out" 2>&1
+  echo $? >"$work/deep.status"
+}
+expect_deep_agrees() {
+  deep --programs 2000
+  [ "$(cat "$work/deep.status")" = 0 ] || { cat "$work/deep.out"; fail "deep status $(cat "$work/deep.status"), want 0"; }
+  grep -q "egyezett a modellel" "$work/deep.out" || fail "no agreement line"
+}
+# The deep check reports a failure: status 1 and every given text.
+expect_deep_reports() {
+  local options=$1 text
+  shift
+  # shellcheck disable=SC2086 # the options are words of their own
+  deep $options
+  cat "$work/deep.out"
+  [ "$(cat "$work/deep.status")" = 1 ] || fail "deep status $(cat "$work/deep.status"), want 1"
+  for text in "$@"; do
+    grep -qF -- "$text" "$work/deep.out" || fail "the deep report lacks '$text'"
+  done
+}
+
+unfinished() { echo "A(z) $1. axióma ellenőrzése nem fejeződött be: $2"; }
+all_hold="1=Igaz 2=Igaz 3=Igaz 5=Igaz "
+segv_reason="memóriahiba (SIGSEGV)"
+
+case $case_name in
+  student_shape)  # extern const EmptyList, a record hossz/betuk
+    from student
+    must_build
+    expect_verdicts "$all_hold"
+    expect_deep_agrees
+    [ ! -s "$work/bench.err" ] || fail "the bench said: $(cat "$work/bench.err")"
+    ;;
+  chars_before_length)
+    from student
+    edit list.h 's/^  int hossz;$/  unsigned char betuk[256];/; 0,/^  char betuk\[256\];$/s//  unsigned hossz;/'
+    must_build
+    expect_verdicts "$all_hold"
+    expect_deep_agrees
+    ;;
+  written_in_c)  # List*, a Pascal short string, EmptyList in list.c
+    from in_c
+    must_build
+    expect_verdicts "$all_hold"
+    expect_deep_agrees
+    ;;
+  empty_list_set_wrong)  # the constant itself is wrong, and must be the one checked
+    from student
+    edit list.cpp 's/^const List EmptyList = {nullptr, nullptr, false, 0};/const List EmptyList = {nullptr, nullptr, true, 0};/'
+    must_build
+    expect_verdicts "1=Hamis 2=Igaz 3=Igaz 5=Hamis "
+    expect_deep_reports "" "a hibajelző a lépés után eltér"
+    ;;
+  no_empty_list)
+    from student
+    edit list.h '/^extern const List EmptyList;$/d'
+    edit list.cpp '/^const List EmptyList/d'
+    must_build
+    expect_verdicts "$all_hold"
+    grep -qF "nem deklarál EmptyList-et" "$work/bench.err" ||
+      fail "the bench did not say that List{} stands in: $(cat "$work/bench.err")"
+    expect_deep_agrees
+    grep -qF "nem deklarál EmptyList-et" "$work/deep.out" ||
+      fail "the deep check did not say that List{} stands in"
+    ;;
+  empty_list_unusable)
+    from student
+    edit list.h 's/^extern const List EmptyList;$/extern const int EmptyList;/'
+    if build; then fail "a List type with an int EmptyList was built"; fi
+    grep -qF "EmptyList is neither a List constant" "$work/configure.log" ||
+      { cat "$work/configure.log"; fail "no line says why EmptyList cannot be used"; }
+    ;;
+  main_in_sources)
+    from student
+    printf '#include "list.h"\nint main() { List l = EmptyList; return IsEmpty(l) ? 7 : 8; }\n' >"$dir/main.cpp"
+    must_build
+    expect_verdicts "$all_hold"
+    expect_deep_agrees
+    ;;
+  inspections_by_reference)
+    from student
+    edit list.h 's/^bool IsEmpty(List list);/bool IsEmpty(List\& list);/; s/^short Length(List list);/short Length(List\& list);/'
+    edit list.cpp 's/^bool IsEmpty(List list)/bool IsEmpty(List\& list)/; s/^short Length(List list)/short Length(List\& list)/'
+    must_build
+    for operation in IsEmpty Length; do
+      [ "$(grep -c "note: $operation takes a List&" "$work/configure.log")" = 1 ] ||
+        { cat "$work/configure.log"; fail "no one note for $operation"; }
+    done
+    expect_verdicts "$all_hold"
+    expect_deep_agrees
+    ;;
+  next_takes_a_copy)
+    from student
+    edit list.h 's/^void Next(List& list);/void Next(List list);/'
+    edit list.cpp 's/^void Next(List& list)/void Next(List list)/'
+    if build; then fail "a Next that takes a copy was built"; fi
+    reason=$(grep 'error:' "$work/build.log" | head -n 1)
+    [[ $reason == *"Next takes a copy of the List (or a const List&)"*"void Next(List& list)"* ]] ||
+      { cat "$work/build.log" | head -30; fail "the first error does not say how Next is wrong: $reason"; }
+    ;;
+  crash_in_insert_before)  # a null dereference with the cursor on the first of two
+    from student
+    edit list.cpp 's/^  } else if (list.current == list.first) {/  } else if (list.current == list.first \&\& list.count > 2) {/'
+    must_build
+    expect_unfinished "1=Igaz 2=Igaz 3=Igaz " "$(unfinished 5 "$segv_reason")"
+    expect_unfinished_on_terminal "$(unfinished 5 "$segv_reason")"
+    expect_deep_reports "" "lépésnél (InsertBefore(" "a lista-típus összeomlott:" "  $segv_reason" \
+      "--seed 1 --programs"
+    ;;
+  loop_in_next)
+    from student
+    edit list.cpp 's/^void Next(List& list) {/void Next(List\& list) {\n  while (list.count > 3) {\n  }/'
+    must_build
+    expect_unfinished "1=Igaz 2=Igaz 3=Igaz " "$(unfinished 5 "a lista-típus 5 másodperc alatt sem tért vissza")"
+    expect_deep_reports "--timeout 0.3" "lépésnél (Next) a lépés nem tért vissza:" \
+      "a lépés nem tért vissza 0,3 másodperc alatt"
+    ;;
+  assert_in_next)
+    from student
+    edit list.cpp 's/^void Next(List& list) {/#include <cassert>\nvoid Next(List\& list) {\n  assert(list.count < 3);/'
+    must_build
+    expect_unfinished "1=Igaz 2=Igaz 3=Igaz " "$(unfinished 5 "abort() hívás, például egy nem teljesült assert (SIGABRT)")"
+    expect_deep_reports "" "lépésnél (Next) a lista-típus összeomlott:" "(SIGABRT)" "Assertion"
+    ;;
+  throw_in_next)
+    from student
+    edit list.cpp 's/^void Next(List& list) {/#include <stdexcept>\nvoid Next(List\& list) {\n  if (list.count > 3) throw std::out_of_range("too far");/'
+    must_build
+    expect_unfinished "1=Igaz 2=Igaz 3=Igaz " "$(unfinished 5 "abort() hívás, például egy nem teljesült assert (SIGABRT)")"
+    expect_deep_reports "" "lépésnél (Next) a lépés kivételt dobott:" "std::exception: too far"
+    ;;
+  exit_in_next)
+    from student
+    edit list.cpp 's/^void Next(List& list) {/#include <cstdlib>\nvoid Next(List\& list) {\n  if (list.count > 3) std::exit(4);/'
+    must_build
+    expect_unfinished "1=Igaz 2=Igaz 3=Igaz " "$(unfinished 5 "a lista-típus befejezte a programot (exit)")"
+    expect_deep_reports "" "lépésnél (Next) a lista-típus befejezte a folyamatot:" "kilépett 4 kóddal"
+    ;;
+  use_after_free)  # answers right; only the sanitizers see it
+    from student
+    edit list.cpp 's/^  return list.current->next == nullptr;/  ListNode* copy = new ListNode(*list.current);\n  delete copy;\n  return copy->next == nullptr;/'
+    must_build -DLISTCHECK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    expect_deep_reports "" "lépésnél (IsLast) a sanitizer hibát talált:" \
+      "felszabadított memória használata (heap-use-after-free), a lista-típus forrásában: list.cpp:" \
+      "A sanitizer teljes jelentése:"
+    ;;
+  *)
+    fail "no such case"
+    ;;
+esac
+report_result
