@@ -25,6 +25,11 @@ void ShowTitle(std::string_view text);
 // the line.
 void ReportAxiom(std::int16_t number, bool verdict);
 
+// Writes "A(z) <number>. axióma ellenőrzése nem fejeződött be: " and
+// `reason` (code page 852), and ends the line. Safe in a signal handler: it
+// allocates nothing, and the console writes with write(2).
+void ReportUnfinished(std::int16_t number, std::string_view reason);
+
 }  // namespace checker
 
 #endif  // LISTCHECK_CHECKER_REPORT_H_

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "checker/report.h"
 #include "checker/texts.h"
-#include "console/console.h"
 
 namespace checker {
 namespace {
@@ -38,17 +38,7 @@ constexpr std::array<FatalSignal, 6> kFatalSignals = {{
 alignas(16) std::array<char, std::size_t{64} * 1024> signal_stack;
 
 [[noreturn]] void SayUnfinished(int number, std::string_view reason) {
-  std::array<char, 8> digits{};
-  std::size_t length = 0;
-  for (int rest = number; rest > 0 || length == 0; rest /= 10) {
-    digits[digits.size() - 1 - length++] = static_cast<char>('0' + rest % 10);
-  }
-  console::Write(kLinePrefix);
-  console::Write(
-      std::string_view(digits.data() + digits.size() - length, length));
-  console::Write(kUnfinishedMiddle);
-  console::Write(reason);
-  console::EndLine();
+  ReportUnfinished(static_cast<std::int16_t>(number), reason);
   ::_exit(kUnfinishedStatus);
 }
 

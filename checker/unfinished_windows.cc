@@ -8,13 +8,12 @@
 
 #include <windows.h>
 
-#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <string_view>
 
+#include "checker/report.h"
 #include "checker/texts.h"
-#include "console/console.h"
 
 namespace checker {
 namespace {
@@ -27,17 +26,7 @@ HANDLE check_started = nullptr;     // set when one starts
   // Only the first to see it writes; the others wait for the end.
   static volatile LONG said = 0;
   if (InterlockedExchange(&said, 1) != 0) Sleep(INFINITE);
-  std::array<char, 8> digits{};
-  std::size_t length = 0;
-  for (LONG rest = number; rest > 0 || length == 0; rest /= 10) {
-    digits[digits.size() - 1 - length++] = static_cast<char>('0' + rest % 10);
-  }
-  console::Write(kLinePrefix);
-  console::Write(
-      std::string_view(digits.data() + digits.size() - length, length));
-  console::Write(kUnfinishedMiddle);
-  console::Write(reason);
-  console::EndLine();
+  ReportUnfinished(static_cast<std::int16_t>(number), reason);
   ExitProcess(kUnfinishedStatus);
 }
 

@@ -89,33 +89,29 @@ constexpr std::array<Kind, 9> kAddressKinds = {{
 
 std::string SanitizerFinding(std::string_view output,
                              std::string_view sources) {
-  std::string words;
-  std::size_t frames = std::string_view::npos;
-  if (const std::size_t at = output.find("ERROR: AddressSanitizer: ");
-      at != std::string_view::npos) {
-    const std::string_view line = Line(output, at + 25);
-    const std::string_view name = line.substr(0, line.find(' '));
-    words = "memóriahiba: " + std::string(name);
-    for (const Kind& kind : kAddressKinds) {
-      if (name == kind.name) {
-        words = std::string(kind.words) + " (" + std::string(name) + ")";
-      }
-    }
-    frames = at;
-  } else if (const std::size_t error = output.find(": runtime error: ");
-             error != std::string_view::npos) {
+  // UndefinedBehaviorSanitizer names the place at the start of its line.
+  if (const std::size_t error = output.find(": runtime error: ");
+      error != std::string_view::npos) {
     const std::size_t start = output.rfind('\n', error);
     const std::size_t line_start =
         start == std::string_view::npos ? 0 : start + 1;
-    words =
-        "nem definiált viselkedés: " + std::string(Line(output, error + 17)) +
-        " (" + PlaceOf(output.substr(line_start, error - line_start)) + ")";
-    return words;
-  } else {
-    return "";  // a leak report too: nodes are never freed by rule
+    return "nem definiált viselkedés: " +
+           std::string(Line(output, error + 17)) + " (" +
+           PlaceOf(output.substr(line_start, error - line_start)) + ")";
+  }
+  // A leak report is none: nodes are never freed by rule.
+  const std::size_t report = output.find("ERROR: AddressSanitizer: ");
+  if (report == std::string_view::npos) return "";
+  const std::string_view line = Line(output, report + 25);
+  const std::string_view name = line.substr(0, line.find(' '));
+  std::string words = "memóriahiba: " + std::string(name);
+  for (const Kind& kind : kAddressKinds) {
+    if (name == kind.name) {
+      words = std::string(kind.words) + " (" + std::string(name) + ")";
+    }
   }
   // The first frame in the implementation's own sources.
-  for (std::size_t at = output.find("    #", frames);
+  for (std::size_t at = output.find("    #", report);
        at != std::string_view::npos; at = output.find("    #", at + 1)) {
     const std::string_view frame = Line(output, at);
     if (!sources.empty() && frame.find(sources) != std::string_view::npos) {

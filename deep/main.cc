@@ -143,23 +143,21 @@ int ReportFailure(deep::Isolated<Implementation>& runner,
   if (difference.failure == deep::Failure::kHung) {
     runner.isolation.timeout_ms = std::min(timeout_ms, kShrinkTimeoutMs);
   }
-  const model::Program shrunk = deep::Shrink(runner, program, difference);
+  const deep::Shrunk shrunk = deep::Shrink(runner, program, difference);
   runner.isolation.timeout_ms = timeout_ms;
-  std::optional<deep::Difference> seen = runner.Run(shrunk);
-  if (!seen || !deep::SameKind(difference, *seen)) seen = difference;
   // Run again where nothing is left of earlier programs: an outcome that
   // changes is reported as such, not as a minimum that does not reproduce.
   for (int rerun = 0; rerun < kReruns; ++rerun) {
-    const std::optional<deep::Difference> again = runner.RunFresh(shrunk);
-    if (!again || !deep::SameOutcome(*again, *seen)) {
-      Print(stdout,
-            deep::UnsteadyReport(options.seed, index,
-                                 seen->step < shrunk.size() ? shrunk : program,
-                                 *seen, again));
+    const std::optional<deep::Difference> again =
+        runner.RunFresh(shrunk.program);
+    if (!again || !deep::SameOutcome(*again, shrunk.difference)) {
+      Print(stdout, deep::UnsteadyReport(options.seed, index, shrunk.program,
+                                         shrunk.difference, again));
       return 1;
     }
   }
-  Print(stdout, deep::DifferenceReport(options.seed, index, shrunk, *seen,
+  Print(stdout, deep::DifferenceReport(options.seed, index, shrunk.program,
+                                       shrunk.difference,
                                        deep::NamesOf<Implementation>()));
   return 1;
 }
@@ -207,8 +205,8 @@ int Run(const Options& options) {
                                sent[outcome.index], outcome.difference);
         }
         if (outcome.result == deep::BatchResult::kRunAgain) {
-          runner.Stop();
-          // Which program, and at which step: one at a time, step by step.
+          // Its child has ended. Which program, and at which step: one at a
+          // time, step by step.
           for (std::size_t i = 0; i < sent.size(); ++i) {
             if (auto difference = runner.Run(sent[i])) {
               return ReportFailure(runner, options, sent_first + i, sent[i],

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "deep/process.h"
@@ -64,6 +65,12 @@ std::string ReadOutput(int fd) {
   return output;
 }
 
+void CloseAll(std::initializer_list<int> fds) {
+  for (const int fd : fds) {
+    if (fd >= 0) ::close(fd);
+  }
+}
+
 int TemporaryFile() {
   std::FILE* file = std::tmpfile();
   if (file == nullptr) return -1;
@@ -80,21 +87,18 @@ Started StartChild(ChildProcess& child, Channel& serving) {
   std::array<int, 2> to_child{-1, -1};
   std::array<int, 2> from_child{-1, -1};
   const int output = TemporaryFile();
+  const auto close_all = [&] {
+    CloseAll({output, to_child[0], to_child[1], from_child[0], from_child[1]});
+  };
   if (output < 0 || ::pipe2(to_child.data(), O_CLOEXEC) != 0 ||
       ::pipe2(from_child.data(), O_CLOEXEC) != 0) {
-    for (const int fd :
-         {output, to_child[0], to_child[1], from_child[0], from_child[1]}) {
-      if (fd >= 0) ::close(fd);
-    }
+    close_all();
     return Started::kFailed;
   }
   static_cast<void>(std::fflush(nullptr));  // nothing written twice
   const pid_t pid = ::fork();
   if (pid < 0) {
-    for (const int fd :
-         {output, to_child[0], to_child[1], from_child[0], from_child[1]}) {
-      ::close(fd);
-    }
+    close_all();
     return Started::kFailed;
   }
   if (pid == 0) {
@@ -104,14 +108,11 @@ Started StartChild(ChildProcess& child, Channel& serving) {
 #endif
     ::dup2(output, STDOUT_FILENO);
     ::dup2(output, STDERR_FILENO);
-    ::close(output);
-    ::close(to_child[1]);
-    ::close(from_child[0]);
+    CloseAll({output, to_child[1], from_child[0]});
     serving = Channel{to_child[0], from_child[1]};
     return Started::kChild;
   }
-  ::close(to_child[0]);
-  ::close(from_child[1]);
+  CloseAll({to_child[0], from_child[1]});
   child.id = pid;
   child.channel = Channel{from_child[0], to_child[1]};
   child.output = output;

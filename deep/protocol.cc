@@ -7,6 +7,15 @@
 namespace deep {
 namespace {
 
+// The number EncodeNumber wrote into `bytes`, four of them.
+std::uint32_t DecodeNumber(const char* bytes) {
+  std::uint32_t number = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    number |= std::uint32_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  }
+  return number;
+}
+
 void AppendText(std::string& out, const std::string& text) {
   out += EncodeNumber(static_cast<std::uint32_t>(text.size()));
   out += text;
@@ -37,11 +46,7 @@ std::optional<std::uint32_t> ReceiveNumber(const Channel& channel,
       Received::kAll) {
     return std::nullopt;
   }
-  std::uint32_t number = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    number |= std::uint32_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
-  }
-  return number;
+  return DecodeNumber(bytes.data());
 }
 
 std::size_t EncodedSize(const model::Program& program) {
@@ -73,10 +78,7 @@ struct Reader {
 
   bool Number(std::uint32_t& number) {
     if (bytes.size() < 4) return false;
-    number = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-      number |= std::uint32_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
-    }
+    number = DecodeNumber(bytes.data());
     bytes.remove_prefix(4);
     return true;
   }

@@ -38,8 +38,6 @@ struct Difference {
   std::string actual;    // as the implementation has it
   Failure failure = Failure::kDiffers;
   std::string output{};  // what the implementation wrote before it died
-
-  friend bool operator==(const Difference&, const Difference&) = default;
 };
 
 // The text ReadCurrent is given to fill; a failing ReadCurrent leaves it.

@@ -12,7 +12,9 @@
 
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "deep/run.h"
 #include "model/program.h"
@@ -35,27 +37,50 @@ inline bool SameOutcome(const Difference& a, const Difference& b) {
          a.expected == b.expected && a.actual == b.actual;
 }
 
-// True when `program` is one the rules decide and the implementation
-// fails on it as it did in `original`.
+// How `program` fails when it is one the rules decide and the
+// implementation fails on it as it did in `original`; nothing otherwise.
 template <typename Runner>
-bool StillFails(Runner& runner, const model::Program& program,
-                const Difference& original) {
-  if (!model::IsJudged(program)) return false;
-  const std::optional<Difference> failure = runner.Run(program);
-  return failure && SameKind(original, *failure);
+std::optional<Difference> FailsAlike(Runner& runner,
+                                     const model::Program& program,
+                                     const Difference& original) {
+  if (!model::IsJudged(program)) return std::nullopt;
+  std::optional<Difference> failure = runner.Run(program);
+  if (failure && !SameKind(original, *failure)) failure.reset();
+  return failure;
 }
 
 template <typename Runner>
-bool DropSteps(Runner& runner, model::Program& program,
-               const Difference& original) {
+bool StillFails(Runner& runner, const model::Program& program,
+                const Difference& original) {
+  return FailsAlike(runner, program, original).has_value();
+}
+
+// A shrunk program, and how it failed the last time it ran.
+struct Shrunk {
+  model::Program program;
+  Difference difference;
+};
+
+// Takes `candidate` when it fails as `original` did.
+template <typename Runner>
+bool TryCandidate(Runner& runner, Shrunk& shrunk,
+                  const model::Program& candidate, const Difference& original) {
+  std::optional<Difference> failure = FailsAlike(runner, candidate, original);
+  if (!failure) return false;
+  shrunk.program = candidate;
+  shrunk.difference = std::move(*failure);
+  return true;
+}
+
+template <typename Runner>
+bool DropSteps(Runner& runner, Shrunk& shrunk, const Difference& original) {
   bool dropped = false;
-  for (std::size_t run = program.size() / 2; run >= 1; run /= 2) {
-    for (std::size_t start = 0; start + run <= program.size();) {
-      model::Program shorter = program;
+  for (std::size_t run = shrunk.program.size() / 2; run >= 1; run /= 2) {
+    for (std::size_t start = 0; start + run <= shrunk.program.size();) {
+      model::Program shorter = shrunk.program;
       const auto from = shorter.begin() + static_cast<std::ptrdiff_t>(start);
       shorter.erase(from, from + static_cast<std::ptrdiff_t>(run));
-      if (StillFails(runner, shorter, original)) {
-        program = std::move(shorter);
+      if (TryCandidate(runner, shrunk, shorter, original)) {
         dropped = true;
       } else {
         start += run;
@@ -66,38 +91,39 @@ bool DropSteps(Runner& runner, model::Program& program,
 }
 
 template <typename Runner>
-bool ShortenTexts(Runner& runner, model::Program& program,
-                  const Difference& original) {
+bool ShortenTexts(Runner& runner, Shrunk& shrunk, const Difference& original) {
   bool shortened = false;
-  for (model::Step& step : program) {
+  for (std::size_t i = 0; i < shrunk.program.size(); ++i) {
+    const std::size_t size = shrunk.program[i].text.size();
     for (const std::size_t length :
-         {std::size_t{0}, std::size_t{1}, step.text.size() / 2}) {
-      if (length >= step.text.size()) continue;
-      const std::string before = step.text;
-      step.text = std::string(before, 0, length);
-      if (StillFails(runner, program, original)) {
+         {std::size_t{0}, std::size_t{1}, size / 2}) {
+      if (length >= size) continue;
+      model::Program shorter = shrunk.program;
+      shorter[i].text.resize(length);
+      if (TryCandidate(runner, shrunk, shorter, original)) {
         shortened = true;
         break;
       }
-      step.text = before;
     }
   }
   return shortened;
 }
 
 // Returns the smallest program reached from `program` that fails as
-// `original`, its failure, says.
+// `original`, its failure, says, with how it failed; `program` itself, with
+// `original`, when no smaller one does.
 template <typename Runner>
-model::Program Shrink(Runner& runner, model::Program program,
-                      const Difference& original) {
+Shrunk Shrink(Runner& runner, model::Program program,
+              const Difference& original) {
+  Shrunk shrunk{std::move(program), original};
   // What follows the failing step shows nothing more.
-  model::Program cut = program;
+  model::Program cut = shrunk.program;
   cut.resize(original.step + 1);
-  if (StillFails(runner, cut, original)) program = std::move(cut);
-  while (DropSteps(runner, program, original) ||
-         ShortenTexts(runner, program, original)) {
+  TryCandidate(runner, shrunk, cut, original);
+  while (DropSteps(runner, shrunk, original) ||
+         ShortenTexts(runner, shrunk, original)) {
   }
-  return program;
+  return shrunk;
 }
 
 }  // namespace deep

@@ -357,9 +357,8 @@ TEST(ShrinkTest, LeavesASmallProgramFromWhichNoStepCanGo) {
     if (deep::RunProgram<Faulty>(program)) failing = std::move(program);
   }
   deep::InProcess<Faulty> runner;
-  const Program shrunk =
-      deep::Shrink(runner, failing, *deep::RunProgram<Faulty>(failing));
   const deep::Difference original = *deep::RunProgram<Faulty>(failing);
+  const Program shrunk = deep::Shrink(runner, failing, original).program;
   ASSERT_TRUE(deep::StillFails(runner, shrunk, original));
   // Two elements and a step onto the second: nothing less shows the fault.
   EXPECT_EQ(shrunk.size(), 3u);
