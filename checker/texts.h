@@ -40,10 +40,21 @@ inline constexpr std::string_view kReasonTimeout =
 // "a lista-típus befejezte a programot (exit)"
 inline constexpr std::string_view kReasonExit =
     "a lista-t\xA1pus befejezte a programot (exit)";
-// "hozzáférési hiba (0xC0000005)", on Windows
+// On Windows, the words of the deep check for the same exceptions:
+// "memóriahiba (hozzáférési hiba, 0xC0000005)", "veremtúlcsordulás
+// (0xC00000FD)", "aritmetikai hiba, osztás nullával (0xC0000094)",
+// "érvénytelen utasítás (0xC000001D)" and "a(z) 0x… kivétel".
 inline constexpr std::string_view kReasonAccessViolation =
     "mem\xA2riahiba (hozz\xA0"
-    "f\x82r\x82si hiba)";
+    "f\x82r\x82si hiba, 0xC0000005)";
+inline constexpr std::string_view kReasonStackOverflow =
+    "veremt\xA3lcsordul\xA0s (0xC00000FD)";
+inline constexpr std::string_view kReasonDivideByZero =
+    "aritmetikai hiba, oszt\xA0s null\xA0val (0xC0000094)";
+inline constexpr std::string_view kReasonIllegalInstruction =
+    "\x82rv\x82nytelen utas\xA1t\xA0s (0xC000001D)";
+inline constexpr std::string_view kReasonExceptionBefore = "a(z) ";
+inline constexpr std::string_view kReasonExceptionAfter = " kiv\x82tel";
 // "listcheck: a lista-típus fejléce nem deklarál EmptyList-et, ezért az
 // üres lista egy érték szerint inicializált List{}."
 inline constexpr std::string_view kNoEmptyList =

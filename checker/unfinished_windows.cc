@@ -8,7 +8,9 @@
 
 #include <windows.h>
 
+#include <array>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -33,14 +35,27 @@ HANDLE check_started = nullptr;     // set when one starts
 LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* exception) {
   const LONG number = check_under_way;
   if (number == 0) return EXCEPTION_CONTINUE_SEARCH;
-  switch (exception->ExceptionRecord->ExceptionCode) {
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-    case EXCEPTION_INT_OVERFLOW:
-      SayUnfinished(number, kReasonFpe);
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-      SayUnfinished(number, kReasonIll);
-    default:
+  const DWORD code = exception->ExceptionRecord->ExceptionCode;
+  switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
       SayUnfinished(number, kReasonAccessViolation);
+    case EXCEPTION_STACK_OVERFLOW:
+      SayUnfinished(number, kReasonStackOverflow);
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+      SayUnfinished(number, kReasonDivideByZero);
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+      SayUnfinished(number, kReasonIllegalInstruction);
+    default: {
+      std::array<char, 64> words{};
+      const int length = std::snprintf(
+          words.data(), words.size(), "%.*s0x%08lX%.*s",
+          static_cast<int>(kReasonExceptionBefore.size()),
+          kReasonExceptionBefore.data(), static_cast<unsigned long>(code),
+          static_cast<int>(kReasonExceptionAfter.size()),
+          kReasonExceptionAfter.data());
+      SayUnfinished(number, std::string_view(words.data(),
+                                             static_cast<std::size_t>(length)));
+    }
   }
 }
 
@@ -68,8 +83,11 @@ DWORD WINAPI WatchTime(void*) {
 
 void WatchChecks() {
   SetUnhandledExceptionFilter(&OnUnhandledException);
-  std::signal(SIGABRT, &OnAbort);
-  std::atexit(OnExit);
+  // Room for the filter to run after a stack overflow.
+  ULONG reserve = 64 * 1024;
+  SetThreadStackGuarantee(&reserve);
+  static_cast<void>(std::signal(SIGABRT, &OnAbort));
+  static_cast<void>(std::atexit(OnExit));
   check_started = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   check_ended = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   HANDLE watcher = CreateThread(nullptr, 0, &WatchTime, nullptr, 0, nullptr);

@@ -192,6 +192,19 @@ BatchOutcome ReceiveBatch(Isolation& isolation) {
   return outcome;
 }
 
+bool AwaitReady(Isolation& isolation) {
+  // Generous: a virus scanner or an emulator may take seconds to start one.
+  constexpr int kStartLimitMs = 60000;
+  char reply = 0;
+  if (ReceiveAll(isolation.child.channel, &reply, 1, kStartLimitMs) ==
+          Received::kAll &&
+      reply == kReady) {
+    return true;
+  }
+  StopChild(isolation);
+  return false;
+}
+
 void StopChild(Isolation& isolation) {
   static_cast<void>(EndChild(isolation.child, true));
 }

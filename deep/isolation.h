@@ -56,6 +56,10 @@ bool SendBatch(const Isolation& isolation,
                std::span<const model::Program> programs);
 BatchOutcome ReceiveBatch(Isolation& isolation);
 
+// Waits for a child just started to say it is ready; false when it ended
+// or said nothing within a long limit.
+bool AwaitReady(Isolation& isolation);
+
 // Ends the running child, if there is one.
 void StopChild(Isolation& isolation);
 
@@ -66,6 +70,7 @@ std::string SanitizerFinding(std::string_view output, std::string_view sources);
 // The child's side: runs requests until the parent closes the pipe.
 template <typename Implementation>
 [[noreturn]] void Serve(const Channel& channel) {
+  if (!SendAll(channel, std::string_view(&kReady, 1))) std::_Exit(0);
   while (const std::optional<Request> request = ReceiveRequest(channel)) {
     std::string reply(1, kAgrees);
     for (std::size_t i = 0; i < request->programs.size(); ++i) {
@@ -117,12 +122,14 @@ struct Isolated {
     switch (StartChild(isolation.child, serving)) {
       case Started::kChild:
         Serve<Implementation>(serving);
-      case Started::kFailed:
-        std::fputs("listcheck-deep: a gyermekfolyamat nem indult el\n", stderr);
-        std::exit(2);
       case Started::kParent:
+        if (AwaitReady(isolation)) return;
+        break;
+      case Started::kFailed:
         break;
     }
+    std::fputs("listcheck-deep: a gyermekfolyamat nem indult el\n", stderr);
+    std::exit(2);
   }
 
   std::optional<Difference> Run(const model::Program& program) {

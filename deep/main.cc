@@ -143,8 +143,18 @@ int ReportFailure(deep::Isolated<Implementation>& runner,
   if (difference.failure == deep::Failure::kHung) {
     runner.isolation.timeout_ms = std::min(timeout_ms, kShrinkTimeoutMs);
   }
-  const deep::Shrunk shrunk = deep::Shrink(runner, program, difference);
+  deep::Shrunk shrunk = deep::Shrink(runner, program, difference);
   runner.isolation.timeout_ms = timeout_ms;
+  if (difference.failure == deep::Failure::kHung) {
+    // Judged by the full limit: a step slower than the shrinking's limit
+    // may still return in time, and then the program that hung stands.
+    std::optional<deep::Difference> again = runner.RunFresh(shrunk.program);
+    if (again && deep::SameKind(difference, *again)) {
+      shrunk.difference = std::move(*again);
+    } else {
+      shrunk = deep::Shrunk{program, difference};
+    }
+  }
   // Run again where nothing is left of earlier programs: an outcome that
   // changes is reported as such, not as a minimum that does not reproduce.
   for (int rerun = 0; rerun < kReruns; ++rerun) {

@@ -5,10 +5,12 @@
 
 #include "deep/process.h"
 
+#include <io.h>
 #include <windows.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,10 @@ namespace {
 constexpr std::size_t kKeptOutput = std::size_t{64} * 1024;
 constexpr DWORD kPollMilliseconds = 1;
 
-HANDLE Handle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
+// process.h keeps handles as integers, to stay free of <windows.h>.
+HANDLE Handle(std::intptr_t value) {
+  return reinterpret_cast<HANDLE>(value);  // NOLINT(performance-no-int-to-ptr)
+}
 std::intptr_t Value(HANDLE handle) {
   return reinterpret_cast<std::intptr_t>(handle);
 }
@@ -42,23 +47,36 @@ std::string ExceptionWords(DWORD code) {
       return "a program megszakította magát (0xC0000409)";
     default: {
       std::array<char, 16> hex{};
-      std::snprintf(hex.data(), hex.size(), "0x%08lX",
-                    static_cast<unsigned long>(code));
+      static_cast<void>(std::snprintf(hex.data(), hex.size(), "0x%08lX",
+                                      static_cast<unsigned long>(code)));
       return "a(z) " + std::string(hex.data()) + " kivétel";
     }
   }
+}
+
+// A crash in the implementation ends the child at once with the
+// exception's code, before the system can start a debugger or an error
+// report that would hold it open until the step's limit.
+LONG WINAPI EndOnException(EXCEPTION_POINTERS* exception) {
+  TerminateProcess(GetCurrentProcess(),
+                   exception->ExceptionRecord->ExceptionCode);
+  return EXCEPTION_EXECUTE_HANDLER;
 }
 
 }  // namespace
 
 Started StartChild(ChildProcess& child, Channel& /*serving*/) {
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE to_child_read = nullptr, to_child_write = nullptr;
-  HANDLE from_child_read = nullptr, from_child_write = nullptr;
-  if (!CreatePipe(&to_child_read, &to_child_write, &inherited, 1 << 16)) {
+  HANDLE to_child_read = nullptr;
+  HANDLE to_child_write = nullptr;
+  HANDLE from_child_read = nullptr;
+  HANDLE from_child_write = nullptr;
+  if (CreatePipe(&to_child_read, &to_child_write, &inherited, 1 << 16) ==
+      FALSE) {
     return Started::kFailed;
   }
-  if (!CreatePipe(&from_child_read, &from_child_write, &inherited, 1 << 16)) {
+  if (CreatePipe(&from_child_read, &from_child_write, &inherited, 1 << 16) ==
+      FALSE) {
     CloseHandle(to_child_read);
     CloseHandle(to_child_write);
     return Started::kFailed;
@@ -101,7 +119,7 @@ Started StartChild(ChildProcess& child, Channel& /*serving*/) {
   SetErrorMode(modes);
   CloseHandle(to_child_read);
   CloseHandle(from_child_write);
-  if (!started) {
+  if (started == FALSE) {
     CloseHandle(to_child_write);
     CloseHandle(from_child_read);
     if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
@@ -117,10 +135,24 @@ Started StartChild(ChildProcess& child, Channel& /*serving*/) {
 
 Channel ServingChannel() {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  SetUnhandledExceptionFilter(EndOnException);
+  // Room for the filter to run after a stack overflow.
+  ULONG reserve = 64 * 1024;
+  SetThreadStackGuarantee(&reserve);
+  // The replies keep a handle of their own: the C runtime's standard
+  // output is about to close the one it holds.
+  HANDLE replies = nullptr;
+  if (DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_OUTPUT_HANDLE),
+                      GetCurrentProcess(), &replies, 0, FALSE,
+                      DUPLICATE_SAME_ACCESS) == FALSE) {
+    std::_Exit(2);
+  }
   // What the implementation writes on standard output goes with its errors.
-  HANDLE replies = GetStdHandle(STD_OUTPUT_HANDLE);
+  static_cast<void>(std::fflush(stdout));
+  if (_dup2(_fileno(stderr), _fileno(stdout)) != 0) {
+    static_cast<void>(std::freopen("NUL", "w", stdout));
+  }
   SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE));
-  static_cast<void>(std::freopen("NUL", "w", stdout));
   return Channel{Value(GetStdHandle(STD_INPUT_HANDLE)), Value(replies)};
 }
 
@@ -129,8 +161,8 @@ bool SendAll(const Channel& channel, std::string_view bytes) {
     DWORD written = 0;
     const DWORD chunk =
         static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
-    if (!WriteFile(Handle(channel.write), bytes.data(), chunk, &written,
-                   nullptr) ||
+    if (WriteFile(Handle(channel.write), bytes.data(), chunk, &written,
+                  nullptr) == FALSE ||
         written == 0) {
       return false;
     }
@@ -147,8 +179,8 @@ Received ReceiveAll(const Channel& channel, char* data, std::size_t size,
           GetTickCount64() + static_cast<ULONGLONG>(timeout_ms);
       for (;;) {
         DWORD available = 0;
-        if (!PeekNamedPipe(Handle(channel.read), nullptr, 0, nullptr,
-                           &available, nullptr)) {
+        if (PeekNamedPipe(Handle(channel.read), nullptr, 0, nullptr, &available,
+                          nullptr) == FALSE) {
           return Received::kClosed;
         }
         if (available > 0) break;
@@ -159,7 +191,7 @@ Received ReceiveAll(const Channel& channel, char* data, std::size_t size,
     DWORD got = 0;
     const DWORD chunk =
         static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
-    if (!ReadFile(Handle(channel.read), data, chunk, &got, nullptr) ||
+    if (ReadFile(Handle(channel.read), data, chunk, &got, nullptr) == FALSE ||
         got == 0) {
       return Received::kClosed;
     }
@@ -185,7 +217,7 @@ Ending EndChild(ChildProcess& child, bool kill) {
     DWORD got = 0;
     while (ending.output.size() < kKeptOutput &&
            ReadFile(Handle(child.output), chunk.data(),
-                    static_cast<DWORD>(chunk.size()), &got, nullptr) &&
+                    static_cast<DWORD>(chunk.size()), &got, nullptr) != FALSE &&
            got > 0) {
       ending.output.append(chunk.data(), got);
     }

@@ -6,6 +6,8 @@
 // child that dies or stops answering was. A reply is kAgrees, a difference
 // (kDiffers: the program's index in the request and the Difference), or
 // kFailed (the program's index: it threw, to be run again step by step).
+// A child says kReady once, before its first request: the limit of a step
+// starts only then, not while a slow system starts the process.
 
 #ifndef LISTCHECK_DEEP_PROTOCOL_H_
 #define LISTCHECK_DEEP_PROTOCOL_H_
@@ -23,6 +25,7 @@
 
 namespace deep {
 
+inline constexpr char kReady = 'R';
 inline constexpr char kRunBatch = 'B';
 inline constexpr char kRunStepwise = 'P';
 inline constexpr char kStepStarts = 'S';

@@ -4,30 +4,54 @@
 # gets a true report: the shapes that must be accepted, the faults that
 # must be named, crashes and hangs in both programs, and a memory error
 # under the sanitizers.
-#   implementations_test.sh SOURCE_DIR CASE
+#   implementations_test.sh SOURCE_DIR CASE            the native build
+#   implementations_test.sh SOURCE_DIR CASE --windows  the MinGW build, run
+#                                                      under Wine
 # Each case starts from tests/implementations/student (C++) or in_c (C),
 # copied to a temporary folder and changed by the case's edits.
 set -uo pipefail
 
 source_dir=$(realpath "$1")
 case_name=$2
+windows=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 source "$here/lib.sh"
 cleanup() {
   tmux kill-server 2>/dev/null
+  [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 dir=$work/their_list
 build_dir=$work/build
 
+# How the programs are built and started, and what they say of a crash.
+platform_options=()
+run=()
+exe=
+bench_segv="memóriahiba (SIGSEGV)"
+deep_segv=$bench_segv
+abort_reason="abort() hívás, például egy nem teljesült assert (SIGABRT)"
+deep_abort="(SIGABRT)"
+if [ "$windows" = --windows ]; then
+  platform_options=(-DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake")
+  export WINEPREFIX=$work/wine WINEDEBUG=-all
+  wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix"
+  run=(wine)
+  exe=.exe
+  bench_segv="memóriahiba (hozzáférési hiba, 0xC0000005)"
+  deep_segv=$bench_segv
+  deep_abort="(3-as kód)"
+fi
+
 # Copies the base list type and applies `sed` edits to FILE: edit FILE EXPR.
 from() { mkdir -p "$dir" && cp "$source_dir/tests/implementations/$1/"* "$dir/"; }
 edit() { sed -i "$2" "$dir/$1"; }
 
 build() {
-  cmake -S "$source_dir" -B "$build_dir" -DLISTCHECK_LIST_DIR="$dir" "$@" \
+  cmake -S "$source_dir" -B "$build_dir" -DLISTCHECK_LIST_DIR="$dir" \
+    "${platform_options[@]}" "$@" \
     >"$work/configure.log" 2>&1 &&
     cmake --build "$build_dir" -j 2 --target listcheck listcheck-deep \
       >"$work/build.log" 2>&1
@@ -37,7 +61,7 @@ must_build() {
 }
 
 bench() {
-  timeout 30 setsid -w "$build_dir/checker/listcheck" </dev/null >"$work/bench.out" 2>"$work/bench.err"
+  timeout 60 setsid -w "${run[@]}" "$build_dir/checker/listcheck$exe" </dev/null >"$work/bench.out" 2>"$work/bench.err"
   echo $? >"$work/bench.status"
 }
 verdicts() {
@@ -62,13 +86,14 @@ expect_unfinished() {
 # they were.
 expect_unfinished_on_terminal() {
   local line=$1
+  [ -z "$exe" ] || return 0  # the Windows console's cases are wine_test.sh's
   start_pane 80 25 - "$build_dir/checker/listcheck"
   finish 3
   screen | grep -qxF "$line" || { screen; fail "the screen lacks '$line'"; }
 }
 
 deep() {
-  "$build_dir/deep/listcheck-deep" "$@" >"$work/deep.out" 2>&1
+  timeout 300 "${run[@]}" "$build_dir/deep/listcheck-deep$exe" "$@" >"$work/deep.out" 2>&1
   echo $? >"$work/deep.status"
 }
 expect_deep_agrees() {
@@ -87,11 +112,13 @@ expect_deep_reports() {
   for text in "$@"; do
     grep -qF -- "$text" "$work/deep.out" || fail "the deep report lacks '$text'"
   done
+  # Every fault here is steady: the same program fails the same way.
+  ! grep -qF "nem mindig ugyanúgy viselkedik" "$work/deep.out" ||
+    fail "the deep report calls a steady fault unsteady"
 }
 
 unfinished() { echo "A(z) $1. axióma ellenőrzése nem fejeződött be: $2"; }
 all_hold="1=Igaz 2=Igaz 3=Igaz 5=Igaz "
-segv_reason="memóriahiba (SIGSEGV)"
 
 case $case_name in
   student_shape)  # extern const EmptyList, a record hossz/betuk
@@ -172,14 +199,14 @@ case $case_name in
     from student
     edit list.cpp 's/^  } else if (list.current == list.first) {/  } else if (list.current == list.first \&\& list.count > 2) {/'
     must_build
-    expect_unfinished "1=Igaz 2=Igaz 3=Igaz " "$(unfinished 5 "$segv_reason")"
-    expect_unfinished_on_terminal "$(unfinished 5 "$segv_reason")"
-    expect_deep_reports "" "lépésnél (InsertBefore(" "a lista-típus összeomlott:" "  $segv_reason" \
+    expect_unfinished "1=Igaz 2=Igaz 3=Igaz " "$(unfinished 5 "$bench_segv")"
+    expect_unfinished_on_terminal "$(unfinished 5 "$bench_segv")"
+    expect_deep_reports "" "lépésnél (InsertBefore(" "a lista-típus összeomlott:" "  $deep_segv" \
       "--seed 1 --programs"
     ;;
   loop_in_next)
     from student
-    edit list.cpp 's/^void Next(List& list) {/void Next(List\& list) {\n  while (list.count > 3) {\n  }/'
+    edit list.cpp 's/^void Next(List& list) {/void Next(List\& list) {\n  while (list.count > 1) {\n  }/'
     must_build
     expect_unfinished "1=Igaz 2=Igaz 3=Igaz " "$(unfinished 5 "a lista-típus 5 másodperc alatt sem tért vissza")"
     expect_deep_reports "--timeout 0.3" "lépésnél (Next) a lépés nem tért vissza:" \
@@ -189,14 +216,14 @@ case $case_name in
     from student
     edit list.cpp 's/^void Next(List& list) {/#include <cassert>\nvoid Next(List\& list) {\n  assert(list.count < 3);/'
     must_build
-    expect_unfinished "1=Igaz 2=Igaz 3=Igaz " "$(unfinished 5 "abort() hívás, például egy nem teljesült assert (SIGABRT)")"
-    expect_deep_reports "" "lépésnél (Next) a lista-típus összeomlott:" "(SIGABRT)" "Assertion"
+    expect_unfinished "1=Igaz 2=Igaz 3=Igaz " "$(unfinished 5 "$abort_reason")"
+    expect_deep_reports "" "lépésnél (Next) a lista-típus összeomlott:" "$deep_abort" "Assertion"
     ;;
   throw_in_next)
     from student
     edit list.cpp 's/^void Next(List& list) {/#include <stdexcept>\nvoid Next(List\& list) {\n  if (list.count > 3) throw std::out_of_range("too far");/'
     must_build
-    expect_unfinished "1=Igaz 2=Igaz 3=Igaz " "$(unfinished 5 "abort() hívás, például egy nem teljesült assert (SIGABRT)")"
+    expect_unfinished "1=Igaz 2=Igaz 3=Igaz " "$(unfinished 5 "$abort_reason")"
     expect_deep_reports "" "lépésnél (Next) a lépés kivételt dobott:" "std::exception: too far"
     ;;
   exit_in_next)
