@@ -48,3 +48,18 @@ rows = [
 ]
 for name, mine, peer in rows:
     print(f"{name:<28} {mine:>12.1f} {peer:>12.1f} {mine / peer:>6.2f}")
+
+# The deep check: the list type in a child process against in this one.
+deep = {Path(r["command"]).name: r for r in json.loads((results / "deep.json").read_text())["results"]}
+isolated, in_process = deep["listcheck-deep"], deep["deep_in_process"]
+print()
+print("Deep check, default run: the list type in a child process and in-process")
+print(f"{'measure':<28} {'isolated':>12} {'in-process':>12} {'ratio':>6}")
+def cpu(run):
+    return run["user"] + run["system"]
+for name, mine, peer in [
+    ("wall time, median (ms)", isolated["median"] * 1e3, in_process["median"] * 1e3),
+    ("wall time, mean (ms)", isolated["mean"] * 1e3, in_process["mean"] * 1e3),
+    ("CPU time, mean (ms)", cpu(isolated) * 1e3, cpu(in_process) * 1e3),
+]:
+    print(f"{name:<28} {mine:>12.1f} {peer:>12.1f} {mine / peer:>6.2f}")

@@ -38,9 +38,7 @@
 namespace {
 
 constexpr std::uint64_t kDefaultSeed = 1;
-constexpr std::uint64_t kDefaultPrograms = 20000;
 constexpr int kDefaultTimeoutMs = 1000;
-constexpr std::size_t kMaxSteps = 60;
 // Programs sent to the child at once: one reply for each batch. A batch
 // stays well inside a pipe's buffer (64 KiB), so that sending the next one
 // never waits on a child that is stuck in the one before.
@@ -61,7 +59,7 @@ constexpr std::string_view kUsage =
 
 struct Options {
   std::uint64_t seed = kDefaultSeed;
-  std::uint64_t programs = kDefaultPrograms;
+  std::uint64_t programs = deep::kDefaultPrograms;
   int timeout_ms = kDefaultTimeoutMs;
 };
 
@@ -197,7 +195,7 @@ int Run(const Options& options) {
     for (std::uint64_t index = 1; index <= options.programs || !sent.empty();
          ++index) {
       if (index <= options.programs) {
-        batch.push_back(model::RandomProgram(random, kMaxSteps));
+        batch.push_back(model::RandomProgram(random, deep::kMaxSteps));
         steps += batch.back().size();
         batch_bytes += deep::EncodedSize(batch.back());
         if (batch.size() < batch_size && batch_bytes < kBatchBytes &&

@@ -19,6 +19,10 @@
 
 namespace deep {
 
+// The default run: how many random programs, and the most steps of one.
+inline constexpr std::uint64_t kDefaultPrograms = 20000;
+inline constexpr std::size_t kMaxSteps = 60;
+
 // How a program failed: an answer, the flag or the links differ from the
 // model, or the step did not come back: the implementation threw, crashed,
 // ended the process, did not return in time, or the sanitizers stopped it.
