@@ -169,27 +169,38 @@ bool SendBatch(const Isolation& isolation,
 
 BatchOutcome ReceiveBatch(Isolation& isolation) {
   BatchOutcome outcome;
-  char reply = 0;
-  const Received received =
-      ReceiveAll(isolation.child.channel, &reply, 1, isolation.timeout_ms);
-  if (received != Received::kAll) {
-    outcome.result = BatchResult::kRunAgain;
-    outcome.died = received == Received::kClosed;
-    outcome.ending = EndChild(isolation.child, !outcome.died).words;
-    return outcome;
-  }
-  if (reply == kAgrees) return outcome;
-  if (reply == kDiffers) {
-    if (auto difference = ReceiveDifference(
-            isolation.child.channel, outcome.index, isolation.timeout_ms)) {
-      outcome.result = BatchResult::kDiffers;
-      outcome.difference = std::move(*difference);
+  for (;;) {
+    char reply = 0;
+    const Received received =
+        ReceiveAll(isolation.child.channel, &reply, 1, isolation.timeout_ms);
+    if (received != Received::kAll) {
+      outcome.run_again = true;
+      outcome.died = received == Received::kClosed;
+      outcome.ending = EndChild(isolation.child, !outcome.died).words;
       return outcome;
     }
+    if (reply == kAgrees) return outcome;
+    Finding finding;
+    if (reply == kDiffers) {
+      finding.difference = ReceiveDifference(
+          isolation.child.channel, finding.index, isolation.timeout_ms);
+      if (finding.difference) {
+        outcome.findings.push_back(std::move(finding));
+        continue;
+      }
+    } else if (reply == kFailed) {
+      if (const std::optional<std::uint32_t> index =
+              ReceiveNumber(isolation.child.channel, isolation.timeout_ms)) {
+        finding.index = *index;
+        outcome.findings.push_back(std::move(finding));
+        continue;
+      }
+    }
+    // A reply cut off or garbled: the child is not to be trusted.
+    outcome.run_again = true;
+    outcome.ending = EndChild(isolation.child, true).words;
+    return outcome;
   }
-  outcome.result = BatchResult::kRunAgain;
-  outcome.ending = EndChild(isolation.child, true).words;
-  return outcome;
 }
 
 bool AwaitReady(Isolation& isolation) {

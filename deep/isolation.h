@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "deep/process.h"
 #include "deep/protocol.h"
@@ -34,14 +35,18 @@ struct Isolation {
   std::string_view sources;  // the implementation's folder, for its lines
 };
 
-enum class BatchResult { kAllAgree, kDiffers, kRunAgain };
+// A program of a batch that did not agree: how it differed, or nothing
+// when it threw, to be run again step by step for the step.
+struct Finding {
+  std::size_t index = 0;
+  std::optional<Difference> difference;
+};
 
 struct BatchOutcome {
-  BatchResult result = BatchResult::kAllAgree;
-  std::size_t index = 0;  // kDiffers: which program of the batch
-  Difference difference;  // kDiffers: how
-  bool died = false;      // kRunAgain: the child ended, not too slow
-  std::string ending;     // kRunAgain: how it ended
+  std::vector<Finding> findings;  // in the order of the batch
+  bool run_again = false;         // the child ended or stopped answering
+  bool died = false;              // run_again: it ended, was not too slow
+  std::string ending;             // run_again: how it ended
 };
 
 // Runs `program` step by step in the running child.
@@ -72,7 +77,9 @@ template <typename Implementation>
 [[noreturn]] void Serve(const Channel& channel) {
   if (!SendAll(channel, std::string_view(&kReady, 1))) std::_Exit(0);
   while (const std::optional<Request> request = ReceiveRequest(channel)) {
-    std::string reply(1, kAgrees);
+    // A batch replies once, with every program that did not agree and
+    // kAgrees at the end; a stepwise program with kAgrees or its difference.
+    std::string reply;
     for (std::size_t i = 0; i < request->programs.size(); ++i) {
       const model::Program& program = request->programs[i];
       std::size_t step = 0;
@@ -98,12 +105,13 @@ template <typename Implementation>
       }
       if (!difference) continue;
       // A batch does not know the step that threw: the parent asks again.
-      reply =
+      reply +=
           request->kind == kRunBatch && difference->failure == Failure::kThrew
               ? kFailed + EncodeNumber(static_cast<std::uint32_t>(i))
               : EncodeDifference(i, *difference);
-      break;
+      if (request->kind != kRunBatch) break;
     }
+    if (request->kind == kRunBatch || reply.empty()) reply += kAgrees;
     if (!SendAll(channel, reply)) break;
   }
   // Neither destructors nor a leak report: nodes are never freed by rule.

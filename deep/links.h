@@ -1,7 +1,8 @@
 // Compares a list that has the record fields of the data model (first,
 // current, and next, previous and value in its nodes) with the reference
 // model: every link invariant, the elements' texts, the cursor, and the
-// error flag and the count where the list has those fields too.
+// error flag and the count where the list has those fields too. Draws such
+// a list as it is, every broken link where it breaks.
 
 #ifndef LISTCHECK_DEEP_LINKS_H_
 #define LISTCHECK_DEEP_LINKS_H_
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "model/list_model.h"
+#include "model/picture.h"
+#include "model/rules.h"
 #include "undertest/element_texts.h"
 
 namespace deep {
@@ -36,71 +39,156 @@ concept HasCountField = requires(const List& list) {
   { list.count } -> std::convertible_to<int>;
 };
 
-// Gives what differs first, or nothing.
+struct LinkDifference {
+  model::LinkFault fault;
+  std::string words;
+};
+
+// The nodes from first along next, at most `bound` of them and each once:
+// a cycle ends the walk where it closes.
 template <HasDataModelFields List>
-std::optional<std::string> CompareWithModel(const List& list,
-                                            const model::ModelList& expected) {
+auto Chain(const List& list, std::size_t bound) {
   using Node = std::remove_cvref_t<decltype(*list.first)>;
-  const auto count = std::to_string(expected.texts.size());
-  if (list.first != nullptr && list.first->previous != nullptr) {
-    return std::string("az első elem previous mezője nem üres");
-  }
   std::vector<const Node*> nodes;
-  for (const Node* node = list.first; node != nullptr; node = node->next) {
-    if (nodes.size() > expected.texts.size()) {
-      return "a next mezők mentén több mint " + count + " elem van (vagy kör)";
-    }
-    if (node->next != nullptr && node->next->previous != node) {
-      return "a(z) " + std::to_string(nodes.size() + 1) +
-             ". elem után: next.previous nem maga az elem";
-    }
+  for (const Node* node = list.first; node != nullptr && nodes.size() < bound;
+       node = node->next) {
+    if (std::ranges::find(nodes, node) != nodes.end()) break;
     nodes.push_back(node);
   }
-  if (nodes.size() != expected.texts.size()) {
-    return "a next mezők mentén " + std::to_string(nodes.size()) +
-           " elem van, a modellben " + count;
+  return nodes;
+}
+
+// Gives what differs first, or nothing.
+template <HasDataModelFields List>
+std::optional<LinkDifference> CompareWithModel(
+    const List& list, const model::ModelList& expected) {
+  const std::size_t size = expected.texts.size();
+  const auto count = std::to_string(size);
+  if (list.first != nullptr && list.first->previous != nullptr) {
+    return LinkDifference{model::LinkFault::kFirstHasPrevious,
+                          "az első elem previous mezője nem üres"};
   }
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    const std::string text = undertest::BytesOf(nodes[i]->value);
-    if (text != expected.texts[i]) {
-      return "a(z) " + std::to_string(i + 1) + ". elem " + model::Quoted(text) +
-             ", a modellben " + model::Quoted(expected.texts[i]);
+  const auto nodes = Chain(list, size + 1);
+  for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+    if (nodes[i]->next->previous != nodes[i]) {
+      return LinkDifference{model::LinkFault::kBackLink,
+                            "a(z) " + std::to_string(i + 1) +
+                                ". elem után: next.previous nem maga az elem"};
+    }
+  }
+  const bool cycle =
+      !nodes.empty() && nodes.back()->next != nullptr && nodes.size() <= size;
+  if (nodes.size() > size || cycle) {
+    return LinkDifference{
+        model::LinkFault::kTooManyOrCycle,
+        cycle ? "a next mezők köre visszavezet egy korábbi elemre"
+              : "a next mezők mentén több mint " + count + " elem van"};
+  }
+  if (nodes.size() != size) {
+    return LinkDifference{model::LinkFault::kElementCount,
+                          "a next mezők mentén " +
+                              std::to_string(nodes.size()) +
+                              " elem van, a modellben " + count};
+  }
+  std::vector<std::string> texts(nodes.size());
+  std::ranges::transform(nodes, texts.begin(), [](const auto* node) {
+    return undertest::BytesOf(node->value);
+  });
+  for (std::size_t i = 0; i < size; ++i) {
+    if (texts[i] != expected.texts[i]) {
+      std::vector<std::string> sorted = texts;
+      std::vector<std::string> wanted = expected.texts;
+      std::ranges::sort(sorted);
+      std::ranges::sort(wanted);
+      return LinkDifference{
+          sorted == wanted ? model::LinkFault::kOrder : model::LinkFault::kText,
+          "a(z) " + std::to_string(i + 1) + ". elem " +
+              model::ShortQuoted(texts[i]) + ", a modellben " +
+              model::ShortQuoted(expected.texts[i])};
     }
   }
   if (list.current == nullptr) {
     if (expected.cursor) {
-      return "nincs aktuális elem, a modellben a kurzor a(z) " +
-             std::to_string(*expected.cursor + 1) + ". elemen áll";
+      return LinkDifference{model::LinkFault::kNoCurrent,
+                            "nincs aktuális elem, a modellben a kurzor a(z) " +
+                                std::to_string(*expected.cursor + 1) +
+                                ". elemen áll"};
     }
   } else {
-    const auto found = std::find(nodes.begin(), nodes.end(), list.current);
-    if (found == nodes.end())
-      return std::string("az aktuális elem nincs a listában");
+    const auto found = std::ranges::find(nodes, list.current);
+    if (found == nodes.end()) {
+      return LinkDifference{model::LinkFault::kCurrentOutside,
+                            "az aktuális elem nincs a listában"};
+    }
     const auto index = static_cast<std::size_t>(found - nodes.begin());
     if (expected.cursor != index) {
-      return "a kurzor a(z) " + std::to_string(index + 1) +
-             ". elemen áll, a modellben " +
-             (expected.cursor
-                  ? "a(z) " + std::to_string(*expected.cursor + 1) + ". elemen"
-                  : std::string("nincs aktuális elem"));
+      return LinkDifference{
+          model::LinkFault::kCursorElsewhere,
+          "a kurzor a(z) " + std::to_string(index + 1) +
+              ". elemen áll, a modellben " +
+              (expected.cursor
+                   ? "a(z) " + std::to_string(*expected.cursor + 1) + ". elemen"
+                   : std::string("nincs aktuális elem"))};
     }
   }
   if constexpr (HasErrorField<List>) {
     if (static_cast<bool>(list.error) != expected.error) {
-      return std::string("az error mező ") + (list.error ? "igaz" : "hamis") +
-             ", a modellben " + (expected.error ? "igaz" : "hamis");
+      return LinkDifference{
+          model::LinkFault::kErrorField,
+          std::string("az error mező ") + (list.error ? "igaz" : "hamis") +
+              ", a modellben " + (expected.error ? "igaz" : "hamis")};
     }
   }
   if constexpr (HasCountField<List>) {
     if (static_cast<int>(list.count) != expected.count) {
-      return "a count mező " + std::to_string(list.count) + ", a modellben " +
-             std::to_string(expected.count);
+      return LinkDifference{model::LinkFault::kCountField,
+                            "a count mező " + std::to_string(list.count) +
+                                ", a modellben " +
+                                std::to_string(expected.count)};
     }
   }
-  if ((list.first == nullptr) != (expected.texts.empty())) {
-    return std::string("a first mező és az elemek száma nem egyezik");
+  if ((list.first == nullptr) != (expected.count == 0)) {
+    return LinkDifference{model::LinkFault::kFirstAndCount,
+                          "a first mező és az elemek száma nem egyezik"};
   }
   return std::nullopt;
+}
+
+// The list as its fields are, drawn as DrawnModel draws the model, with
+// `count` and `error` as the list type gives them; at most `bound` nodes.
+template <HasDataModelFields List>
+std::vector<std::string> DrawnFields(const List& list, long long count,
+                                     bool error, std::size_t bound) {
+  const auto nodes = Chain(list, bound);
+  const auto place = [&nodes](const auto* node) -> std::string {
+    if (node == nullptr) return "üres";
+    const auto found = std::ranges::find(nodes, node);
+    if (found == nodes.end()) return "a láncon kívüli elem";
+    return "a(z) " + std::to_string(found - nodes.begin() + 1) + ".";
+  };
+  std::vector<std::string> lines;
+  if (nodes.empty()) lines.emplace_back(model::kEmptyPicture);
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    std::string line = model::ElementLine(
+        i, undertest::BytesOf(nodes[i]->value), nodes[i] == list.current);
+    const auto* previous = i == 0 ? nullptr : nodes[i - 1];
+    if (nodes[i]->previous != previous) {
+      line += "  previous: " + place(nodes[i]->previous);
+    }
+    const auto* next = nodes[i]->next;
+    if (next != nullptr && i + 1 == nodes.size()) {
+      const bool seen = std::ranges::find(nodes, next) != nodes.end();
+      line += seen ? "  next: " + place(next) + " (kör)" : "  next: …";
+    }
+    lines.push_back(std::move(line));
+  }
+  if (list.current == nullptr) {
+    if (!nodes.empty()) lines.emplace_back(model::kNoCurrentPicture);
+  } else if (std::ranges::find(nodes, list.current) == nodes.end()) {
+    lines.emplace_back("> a current a láncon kívüli elem");
+  }
+  lines.push_back(model::StateLine(count, error));
+  return lines;
 }
 
 }  // namespace deep

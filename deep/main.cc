@@ -5,12 +5,17 @@
 // fields of the data model, its links. The list type runs in a child
 // process (isolation.h), so that a crash or a step that does not return is
 // a difference too. On the first difference it shrinks the program and
-// prints it with a C++ fragment that replays it.
+// prints it with the rule it breaks, the list drawn and a C++ fragment
+// that replays it; it goes on to find up to three distinct faults
+// (search.h). A replay program and a file of the failing programs are
+// written on request.
 //
 //   listcheck-deep [--seed N] [--programs N] [--timeout SECONDS]
+//                  [--replay FILE.cpp] [--failures FILE] [--help]
 //
 // Exit status: 0 when every program agrees, 1 on a difference, 2 on a wrong
-// command line. The same seed and count give the same run.
+// command line or a file it cannot read or write. The same seed and count
+// give the same run.
 
 #include <algorithm>
 #include <cstdint>
@@ -26,7 +31,8 @@
 #include "deep/process.h"
 #include "deep/report.h"
 #include "deep/run.h"
-#include "deep/shrink.h"
+#include "deep/saved.h"
+#include "deep/search.h"
 #include "model/program.h"
 #include "undertest/list_concept.h"
 #include "undertest/list_under_test.h"
@@ -39,30 +45,31 @@ namespace {
 
 constexpr std::uint64_t kDefaultSeed = 1;
 constexpr int kDefaultTimeoutMs = 1000;
-// Programs sent to the child at once: one reply for each batch. A batch
-// stays well inside a pipe's buffer (64 KiB), so that sending the next one
-// never waits on a child that is stuck in the one before.
-constexpr std::size_t kBatchPrograms = 256;
-constexpr std::size_t kBatchBytes = std::size_t{24} * 1024;
-// How often the shrunk program is run again in a fresh child.
-constexpr int kReruns = 3;
-// The limit for the candidates of a shrinking hang, so that each of them
-// costs little; the program left is then judged by the full limit.
-constexpr int kShrinkTimeoutMs = 100;
 
 constexpr std::string_view kUsage =
     "használat: listcheck-deep [--seed N] [--programs N] [--timeout MP]\n"
-    "  --seed N      a véletlen programok kezdőértéke (alapérték: 1)\n"
-    "  --programs N  a programok száma, legalább 1 (alapérték: 20000)\n"
-    "  --timeout MP  ennyi másodperc után egy lépés nem tért vissza,\n"
-    "                0,001 és 3600 között, például 0.5 (alapérték: 1)\n";
+    "                          [--replay FÁJL.cpp] [--failures FÁJL] [--help]\n"
+    "  --seed N          a véletlen programok kezdőértéke (alapérték: 1)\n"
+    "  --programs N      a programok száma, legalább 1 (alapérték: 20000)\n"
+    "  --timeout MP      ennyi másodperc után egy lépés nem tért vissza,\n"
+    "                    0,001 és 3600 között, például 0.5 (alapérték: 1)\n"
+    "  --replay FÁJL     ide írja a próbaprogramot: a talált és az elmentett\n"
+    "                    programokat megismétli, és minden lépés után\n"
+    "                    ellenőriz\n"
+    "  --failures FÁJL   az ebben elmentett programokat futtatja először, és\n"
+    "                    hozzáírja az újonnan talált eltérések programjait\n"
+    "  --help            ezt írja ki\n"
+    "Kilépési kód: 0, ha minden program egyezett a modellel, 1 eltérésnél,\n"
+    "2 hibás parancssornál vagy olvashatatlan, írhatatlan fájlnál.\n";
 
 struct Options {
   std::uint64_t seed = kDefaultSeed;
   std::uint64_t programs = deep::kDefaultPrograms;
   int timeout_ms = kDefaultTimeoutMs;
+  std::string replay;    // "" : none
+  std::string failures;  // "" : none
+  bool help = false;
 };
-
 // Seconds with up to three decimals, "." or ",", as milliseconds.
 std::optional<int> ParseSeconds(std::string_view text) {
   const std::size_t point = text.find_first_of(".,");
@@ -103,14 +110,24 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view name = argv[i];
+    if (name == "--help" && argc == 2) {
+      options.help = true;
+      return options;
+    }
     if (i + 1 == argc) return std::nullopt;
+    const std::string_view value_text = argv[++i];
     if (name == "--timeout") {
-      const std::optional<int> timeout = ParseSeconds(argv[++i]);
+      const std::optional<int> timeout = ParseSeconds(value_text);
       if (!timeout) return std::nullopt;
       options.timeout_ms = *timeout;
       continue;
     }
-    const std::optional<std::uint64_t> value = ParseNumber(argv[++i]);
+    if (name == "--replay" || name == "--failures") {
+      if (value_text.empty()) return std::nullopt;
+      (name == "--replay" ? options.replay : options.failures) = value_text;
+      continue;
+    }
+    const std::optional<std::uint64_t> value = ParseNumber(value_text);
     if (!value) return std::nullopt;
     if (name == "--seed") {
       options.seed = *value;
@@ -130,44 +147,12 @@ void Print(std::FILE* stream, std::string_view text) {
   static_cast<void>(std::fflush(stream));
 }
 
-// Shrinks the failing program `index`, runs the result again in fresh
-// children, and prints the report; returns the exit status.
-template <typename Implementation>
-int ReportFailure(deep::Isolated<Implementation>& runner,
-                  const Options& options, std::uint64_t index,
-                  const model::Program& program,
-                  const deep::Difference& difference) {
-  const int timeout_ms = runner.isolation.timeout_ms;
-  if (difference.failure == deep::Failure::kHung) {
-    runner.isolation.timeout_ms = std::min(timeout_ms, kShrinkTimeoutMs);
-  }
-  deep::Shrunk shrunk = deep::Shrink(runner, program, difference);
-  runner.isolation.timeout_ms = timeout_ms;
-  if (difference.failure == deep::Failure::kHung) {
-    // Judged by the full limit: a step slower than the shrinking's limit
-    // may still return in time, and then the program that hung stands.
-    std::optional<deep::Difference> again = runner.RunFresh(shrunk.program);
-    if (again && deep::SameKind(difference, *again)) {
-      shrunk.difference = std::move(*again);
-    } else {
-      shrunk = deep::Shrunk{program, difference};
-    }
-  }
-  // Run again where nothing is left of earlier programs: an outcome that
-  // changes is reported as such, not as a minimum that does not reproduce.
-  for (int rerun = 0; rerun < kReruns; ++rerun) {
-    const std::optional<deep::Difference> again =
-        runner.RunFresh(shrunk.program);
-    if (!again || !deep::SameOutcome(*again, shrunk.difference)) {
-      Print(stdout, deep::UnsteadyReport(options.seed, index, shrunk.program,
-                                         shrunk.difference, again));
-      return 1;
-    }
-  }
-  Print(stdout, deep::DifferenceReport(options.seed, index, shrunk.program,
-                                       shrunk.difference,
-                                       deep::NamesOf<Implementation>()));
-  return 1;
+bool WriteFile(const std::string& path, std::string_view text) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  return std::fclose(file) == 0 && written;
 }
 
 template <typename Implementation>
@@ -179,66 +164,57 @@ int Run(const Options& options) {
   if constexpr (!undertest::CheckListType<List, Text>()) {
     return 2;
   } else {
+    deep::SearchOptions search;
+    search.seed = options.seed;
+    search.programs = options.programs;
+    if (!options.failures.empty()) {
+      deep::SavedPrograms saved = deep::ReadSaved(options.failures);
+      if (!saved.error.empty()) {
+        Print(stderr, "listcheck-deep: " + options.failures + ": " +
+                          saved.error + "\n");
+        return 2;
+      }
+      search.saved = std::move(saved.programs);
+    }
     if (!Implementation::kHasEmptyList) Print(stdout, deep::kNoEmptyListNote);
     deep::Isolated<Implementation> runner;
     runner.isolation.timeout_ms = options.timeout_ms;
     runner.isolation.sources = Implementation::kSourceDir;
-    std::mt19937_64 random(options.seed);
-    std::size_t steps = 0;
-    std::size_t batch_size = kBatchPrograms;
-    // The batch the child runs, from program `sent_first` on, while the
-    // next one is made.
-    std::vector<model::Program> sent;
-    std::uint64_t sent_first = 1;
-    std::vector<model::Program> batch;
-    std::size_t batch_bytes = 0;
-    for (std::uint64_t index = 1; index <= options.programs || !sent.empty();
-         ++index) {
-      if (index <= options.programs) {
-        batch.push_back(model::RandomProgram(random, deep::kMaxSteps));
-        steps += batch.back().size();
-        batch_bytes += deep::EncodedSize(batch.back());
-        if (batch.size() < batch_size && batch_bytes < kBatchBytes &&
-            index < options.programs) {
-          continue;
-        }
-        runner.Send(batch);
-        batch_bytes = 0;
+    deep::Progress progress = deep::ProgressOnTerminal();
+    const deep::SearchResult result =
+        deep::Search<Implementation>{runner, search, progress}.Run();
+
+    const deep::Names names = deep::NamesOf<Implementation>();
+    // The saved programs and the new ones, each once: kept in the file,
+    // and replayed by the replay program.
+    std::vector<model::Program> kept = search.saved;
+    for (const model::Program& program : deep::ProgramsOf(result)) {
+      if (std::ranges::find(kept, program) == kept.end()) {
+        kept.push_back(program);
       }
-      if (!sent.empty()) {
-        const deep::BatchOutcome outcome = runner.Receive();
-        if (outcome.result == deep::BatchResult::kDiffers) {
-          runner.Stop();  // it may be running the next batch already
-          return ReportFailure(runner, options, sent_first + outcome.index,
-                               sent[outcome.index], outcome.difference);
-        }
-        if (outcome.result == deep::BatchResult::kRunAgain) {
-          // Its child has ended. Which program, and at which step: one at a
-          // time, step by step.
-          for (std::size_t i = 0; i < sent.size(); ++i) {
-            if (auto difference = runner.Run(sent[i])) {
-              return ReportFailure(runner, options, sent_first + i, sent[i],
-                                   *difference);
-            }
-          }
-          if (outcome.died) {
-            Print(stdout, deep::LostCrashReport(options.seed, sent_first,
-                                                sent_first + sent.size() - 1,
-                                                outcome.ending));
-            return 1;
-          }
-          batch_size = std::max<std::size_t>(1, batch_size / 2);  // only slow
-          // The batch sent after it went with the child.
-          if (!batch.empty()) runner.Send(batch);
-        }
-      }
-      sent = std::move(batch);
-      sent_first = index + 1 - sent.size();
-      batch.clear();
     }
-    Print(stdout, deep::AgreementReport(options.seed, options.programs, steps,
-                                        deep::HasDataModelFields<List>));
-    return 0;
+    bool files_written = true;
+    if (!options.failures.empty() &&
+        !deep::WriteSaved(options.failures, kept)) {
+      Print(stderr, "listcheck-deep: " + options.failures + ": nem írható\n");
+      files_written = false;
+    }
+    if (!options.replay.empty() && !kept.empty() &&
+        !WriteFile(options.replay, deep::ReplayProgram(kept, names))) {
+      Print(stderr, "listcheck-deep: " + options.replay + ": nem írható\n");
+      files_written = false;
+    }
+    if (result.faults.empty()) {
+      Print(stdout, deep::AgreementReport(options.seed, options.programs,
+                                          result, search.saved.size(),
+                                          deep::HasDataModelFields<List>));
+    } else {
+      Print(stdout,
+            deep::FaultsReport(options.seed, options.programs, result,
+                               search.saved.size(), names, options.replay));
+    }
+    if (!result.faults.empty()) return 1;
+    return files_written ? 0 : 2;
   }
 }
 
@@ -257,6 +233,10 @@ int main(int argc, char** argv) {
   if (!options) {
     Print(stderr, kUsage);
     return 2;
+  }
+  if (options->help) {
+    Print(stdout, kUsage);
+    return 0;
   }
   return Run<undertest::UnderTest>(*options);
 }

@@ -130,9 +130,12 @@ std::string EncodeDifference(std::size_t index, const Difference& difference) {
   out += EncodeNumber(static_cast<std::uint32_t>(index));
   out += EncodeNumber(static_cast<std::uint32_t>(difference.step));
   out += static_cast<char>(difference.failure);
+  out += static_cast<char>(difference.aspect);
+  out += static_cast<char>(difference.link_fault);
   AppendText(out, difference.what);
   AppendText(out, difference.expected);
   AppendText(out, difference.actual);
+  AppendText(out, difference.picture);
   return out;
 }
 
@@ -143,17 +146,22 @@ std::optional<Difference> ReceiveDifference(const Channel& channel,
       ReceiveNumber(channel, timeout_ms);
   const std::optional<std::uint32_t> step =
       program ? ReceiveNumber(channel, timeout_ms) : std::nullopt;
-  char failure = 0;
+  std::array<char, 3> kinds{};  // failure, aspect, link fault
   Difference difference;
-  if (!step || ReceiveAll(channel, &failure, 1, timeout_ms) != Received::kAll ||
+  if (!step ||
+      ReceiveAll(channel, kinds.data(), kinds.size(), timeout_ms) !=
+          Received::kAll ||
       !ReceiveText(channel, difference.what, timeout_ms) ||
       !ReceiveText(channel, difference.expected, timeout_ms) ||
-      !ReceiveText(channel, difference.actual, timeout_ms)) {
+      !ReceiveText(channel, difference.actual, timeout_ms) ||
+      !ReceiveText(channel, difference.picture, timeout_ms)) {
     return std::nullopt;
   }
   index = *program;
   difference.step = *step;
-  difference.failure = static_cast<Failure>(failure);
+  difference.failure = static_cast<Failure>(kinds[0]);
+  difference.aspect = static_cast<Aspect>(kinds[1]);
+  difference.link_fault = static_cast<model::LinkFault>(kinds[2]);
   return difference;
 }
 

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "deep/replay.h"
 #include "model/list_model.h"
+#include "model/picture.h"
 
 namespace deep {
 namespace {
@@ -14,39 +17,37 @@ std::string StepText(const model::Step& step) {
   std::string text(model::NameOf(step.operation));
   if (model::IsInsertion(step.operation)) {
     text += '(';
-    text += model::Quoted(step.text);
+    text += model::ShortQuoted(step.text);
     text += ')';
   }
   return text;
 }
 
-// A C++ character literal for `c`.
-std::string CharLiteral(char c) {
-  const std::string quoted = model::Quoted(std::string_view(&c, 1));
-  std::string literal = "'";
-  literal.append(quoted, 1, quoted.size() - 2);  // without the double quotes
-  literal += '\'';
-  return literal;
-}
-
-// A C++ expression that makes the ElementText `text`.
-std::string TextExpression(const std::string& text, const Names& names) {
-  if (names.text_shape == undertest::TextShape::kString) {
-    return "ElementText(" + model::Quoted(text) + ")";
+// The list at the differing step drawn: after it, as the rules have it and
+// as the implementation has it; before it, where the step did not return.
+std::string Drawing(const model::Program& program,
+                    const Difference& difference) {
+  if (difference.failure != Failure::kDiffers) {
+    std::string out = "A lista a lépés előtt, a szabályok szerint:\n";
+    for (const std::string& line :
+         model::DrawnModel(ModelAfter(program, difference.step))) {
+      out += "  " + line + "\n";
+    }
+    return out;
   }
-  if (text.empty()) return "ElementText{}";
-  std::string chars;
-  for (const char c : text) {
-    if (!chars.empty()) chars += ", ";
-    chars += CharLiteral(c);
+  std::vector<std::string> actual;
+  std::string_view picture = difference.picture;
+  while (!picture.empty()) {
+    const std::size_t end = picture.find('\n');
+    actual.emplace_back(picture.substr(0, end));
+    if (end == std::string_view::npos) break;
+    picture.remove_prefix(end + 1);
   }
-  const std::string length = std::to_string(text.size());
-  if (names.text_shape == undertest::TextShape::kPascalString) {
-    return "ElementText{" + length + ", " + chars + "}";
-  }
-  if (!names.length_first)
-    return "ElementText{{" + chars + "}, " + length + "}";
-  return "ElementText{" + length + ", {" + chars + "}}";
+  return "A lista a lépés után:\n" +
+         model::Picture(
+             "a szabályok szerint:",
+             model::DrawnModel(ModelAfter(program, difference.step + 1)),
+             "a lista-típusban:", actual);
 }
 
 // The last `lines` lines of what the implementation wrote, indented.
@@ -67,6 +68,29 @@ std::string Tail(std::string_view output, std::size_t lines) {
   return out;
 }
 
+// `text` in lines of at most 79 columns, broken at spaces, the lines after
+// the first indented by two.
+std::string Wrapped(const std::string& text) {
+  constexpr std::size_t kWidth = 79;
+  std::string out;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string word = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() &&
+        model::Columns(line) + 1 + model::Columns(word) > kWidth) {
+      out += line + "\n";
+      line = "  ";
+    } else if (!line.empty() && line != "  ") {
+      line += ' ';
+    }
+    line += word;
+  }
+  return out + line + "\n";
+}
+
 // What differs at the step, as the report and the unsteady report say it.
 std::string Outcome(const model::Program& program,
                     const Difference& difference) {
@@ -79,6 +103,8 @@ std::string Outcome(const model::Program& program,
     out += "  elvárt: " + difference.expected + "\n";
     out += "  kapott: " + difference.actual + "\n";
   }
+  out += Wrapped("A megszegett szabály: " +
+                 std::string(model::RuleSentence(RuleOf(program, difference))));
   return out;
 }
 
@@ -107,119 +133,134 @@ std::string Output(const Difference& difference) {
   return "Amit a lista-típus utoljára kiírt:\n" + Tail(difference.output, 20);
 }
 
-// The C++ answer the model gives, for the comment beside the call.
-std::string CxxAnswer(const std::string& answer) {
-  if (answer == "igaz") return "true";
-  if (answer == "hamis") return "false";
-  if (answer == model::kUnchanged) return "text marad, ahogy volt";
-  return answer;
+// Where the fault showed: "a(z) 6. véletlen programban".
+std::string Where(std::uint64_t index) {
+  return index == 0 ? std::string("egy elmentett programban")
+                    : "a(z) " + std::to_string(index) + ". véletlen programban";
 }
 
-std::string ReplayLine(const model::Step& step, const std::string& answer,
-                       const Names& names) {
-  switch (step.operation) {
-    case model::Operation::kReset:
-      return "list = " + std::string(names.empty_list) + ";";
-    case model::Operation::kReadCurrent:
-      return "ReadCurrent(list, text);  // elvárt: " + CxxAnswer(answer);
-    case model::Operation::kInsertAfter:
-    case model::Operation::kInsertBefore:
-      return std::string(model::NameOf(step.operation)) + "(list, " +
-             TextExpression(step.text, names) + ");";
-    case model::Operation::kToFirst:
-    case model::Operation::kToLast:
-    case model::Operation::kNext:
-      return std::string(model::NameOf(step.operation)) + "(list);";
-    default:
-      return std::string(model::NameOf(step.operation)) +
-             "(list);  // elvárt: " + CxxAnswer(answer);
-  }
-}
-
-std::string Replay(const model::Program& program, const Difference& difference,
-                   const Names& names) {
-  std::string out;
-  if (!names.list_namespace.empty()) {
-    out += "  using namespace " + std::string(names.list_namespace) + ";\n";
-  }
-  out += "  List list = " + std::string(names.empty_list) + ";\n";
-  const auto reads = [](const model::Step& step) {
-    return step.operation == model::Operation::kReadCurrent;
-  };
-  if (std::ranges::any_of(program, reads)) out += "  ElementText text{};\n";
-  model::ModelList expected;
-  for (std::size_t i = 0; i < program.size(); ++i) {
-    const std::string answer = model::ModelAnswer(expected, program[i]);
-    const std::string line = ReplayLine(program[i], answer, names);
-    out += "  " + line;
-    if (i == difference.step) {
-      out += line.find("//") == std::string::npos ? "  // itt tér el"
-                                                  : ", itt tér el";
-    }
-    out += "\n";
-  }
-  return out;
-}
-
-}  // namespace
-
-std::string AgreementReport(std::uint64_t seed, std::size_t programs,
-                            std::size_t steps, bool links_compared) {
-  return "listcheck-deep: mind a(z) " + std::to_string(programs) +
-         " véletlen program (" + std::to_string(steps) +
-         " lépés, kezdőérték: " + std::to_string(seed) +
-         ") egyezett a modellel: minden válasz, a hibajelző minden lépés " +
-         "után" + (links_compared ? ", és a láncolás" : "") + ".\n";
-}
-
-std::string DifferenceReport(std::uint64_t seed, std::size_t index,
-                             const model::Program& program,
-                             const Difference& difference, const Names& names) {
-  std::string out = "listcheck-deep: eltérés a modelltől a(z) " +
-                    std::to_string(index) + ". véletlen programban.\n";
+std::string SteadyReport(std::size_t number, std::uint64_t seed,
+                         const FoundFault& found, const Names& names) {
+  const model::Program& program = found.fault.program;
+  const Difference& difference = found.fault.difference;
+  std::string out =
+      std::to_string(number) + ". eltérés, " + Where(found.index) + ".\n";
   out += "A legkisebb program, amely még mutatja (" +
          std::to_string(program.size()) + " lépés, az üres listából):\n";
   out += Listing(program);
   out += Outcome(program, difference);
-  out += Rerun(seed, index);
+  out += Drawing(program, difference);
+  if (found.index != 0) out += Rerun(seed, found.index);
   out += "C++ részlet, amely megismétli, a lista-típus saját neveivel:\n";
-  out += Replay(program, difference, names);
+  out += ReplayFragment(program, difference, names);
   out += Output(difference);
   return out;
 }
 
-std::string UnsteadyReport(std::uint64_t seed, std::size_t index,
-                           const model::Program& program,
-                           const Difference& seen,
-                           const std::optional<Difference>& again) {
+std::string UnsteadyReport(std::size_t number, std::uint64_t seed,
+                           const FoundFault& found) {
+  const model::Program& program = found.fault.program;
   std::string out =
-      "listcheck-deep: eltérés a modelltől a(z) " + std::to_string(index) +
-      ". véletlen programban, de a " +
-      "lista-típus ugyanarra a programra nem mindig ugyanúgy " +
+      std::to_string(number) + ". eltérés, " + Where(found.index) +
+      ", de a lista-típus ugyanarra a programra nem mindig ugyanúgy " +
       "viselkedik (például inicializálatlan memória, egy " +
       "összehasonlított cím vagy egy előző programból megmaradt " +
       "statikus változó miatt).\n";
   out += "A program (" + std::to_string(program.size()) +
          " lépés, az üres listából):\n";
   out += Listing(program);
-  out += "Egyszer:\n" + Outcome(program, seen);
-  if (again) {
-    out += "Máskor, egy friss folyamatban:\n" + Outcome(program, *again);
+  out += "Egyszer:\n" + Outcome(program, found.fault.difference);
+  if (found.again) {
+    out += "Máskor, egy friss folyamatban:\n" + Outcome(program, *found.again);
   } else {
     out += "Máskor, egy friss folyamatban: minden lépés egyezett a modellel.\n";
   }
-  out += Rerun(seed, index);
-  out += Output(seen);
+  if (found.index != 0) out += Rerun(seed, found.index);
+  out += Output(found.fault.difference);
   return out;
 }
 
-std::string LostCrashReport(std::uint64_t seed, std::size_t first,
-                            std::size_t last, const std::string& ending) {
-  return "listcheck-deep: a lista-típus folyamata leállt (" + ending +
-         ") a(z) " + std::to_string(first) + "–" + std::to_string(last) +
+std::string LostCrashReport(std::size_t number, std::uint64_t seed,
+                            const FoundFault& found) {
+  return std::to_string(number) +
+         ". eltérés: a lista-típus folyamata leállt (" + found.ending +
+         ") a(z) " + std::to_string(found.index) + "–" +
+         std::to_string(found.last) +
          ". véletlen programok futása közben, de egyenként újrafuttatva " +
          "egyik sem mutatja: a viselkedése a korábbi programoktól függ " +
-         "(például egy statikus változótól).\n" + Rerun(seed, last);
+         "(például egy statikus változótól).\n" + Rerun(seed, found.last);
+}
+
+std::string SavedLine(const SearchResult& result, std::size_t saved) {
+  if (saved == 0) return "";
+  return "listcheck-deep: az elmentett " + std::to_string(saved) +
+         " program közül " + std::to_string(result.saved_agreed) +
+         " egyezett a modellel.\n";
+}
+
+}  // namespace
+
+std::vector<model::Program> ProgramsOf(const SearchResult& result) {
+  std::vector<model::Program> programs;
+  for (const FoundFault& found : result.faults) {
+    if (found.kind != FaultKind::kLostCrash) {
+      programs.push_back(found.fault.program);
+    }
+  }
+  return programs;
+}
+
+std::string AgreementReport(std::uint64_t seed, std::size_t programs,
+                            const SearchResult& result, std::size_t saved,
+                            bool links_compared) {
+  return SavedLine(result, saved) + "listcheck-deep: mind a(z) " +
+         std::to_string(programs) + " véletlen program (" +
+         std::to_string(result.steps) +
+         " lépés, kezdőérték: " + std::to_string(seed) +
+         ") egyezett a modellel: minden válasz, a hibajelző minden lépés " +
+         "után" + (links_compared ? ", és a láncolás" : "") + ".\n";
+}
+
+std::string FaultsReport(std::uint64_t seed, std::uint64_t programs,
+                         const SearchResult& result, std::size_t saved,
+                         const Names& names, std::string_view replay_file) {
+  std::string out = SavedLine(result, saved);
+  out += "listcheck-deep: " + std::to_string(result.faults.size()) +
+         " eltérés a modelltől, vagyis attól, amit a lista-típus szabályai " +
+         "adnak.\n";
+  for (std::size_t i = 0; i < result.faults.size(); ++i) {
+    const FoundFault& found = result.faults[i];
+    out += "\n";
+    switch (found.kind) {
+      case FaultKind::kSteady:
+        out += SteadyReport(i + 1, seed, found, names);
+        break;
+      case FaultKind::kUnsteady:
+        out += UnsteadyReport(i + 1, seed, found);
+        break;
+      case FaultKind::kLostCrash:
+        out += LostCrashReport(i + 1, seed, found);
+        break;
+    }
+  }
+  out += "\n";
+  if (result.faults.size() >= kMaxFaults) {
+    out += "Egy futás legfeljebb " + std::to_string(kMaxFaults) +
+           " különböző eltérést keres: a javításuk után a többi is előjön.\n";
+  }
+  if (ProgramsOf(result).empty()) return out;
+  const std::string file =
+      replay_file.empty() ? "replay.cpp" : std::string(replay_file);
+  if (replay_file.empty()) {
+    out += "Próbaprogramot ír: listcheck-deep --seed " + std::to_string(seed) +
+           " --programs " + std::to_string(programs) + " --replay " + file +
+           "\n";
+  } else {
+    out += "A próbaprogram, amely minden lépés után ellenőriz: " + file + "\n";
+  }
+  out += "Fordítása és futtatása a lista-típus forrásaival (g++, MSVC):\n";
+  out += BuildCommands(file, names);
+  return out;
 }
 
 }  // namespace deep

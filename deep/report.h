@@ -11,61 +11,38 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "deep/names.h"
 #include "deep/run.h"
+#include "deep/search.h"
 #include "model/program.h"
 #include "undertest/element_texts.h"
 
 namespace deep {
-
-// How the replay names the implementation's things.
-struct Names {
-  std::string_view list_namespace;  // "" for the global one
-  std::string_view empty_list;      // "EmptyList", "EmptyList()" or "List{}"
-  undertest::TextShape text_shape;  // how an ElementText is written
-  bool length_first = true;         // a record: its length before its chars
-};
-
-template <typename Implementation>
-Names NamesOf() {
-  using Text = typename Implementation::ElementText;
-  Names names{Implementation::kNamespace, Implementation::kEmptyList,
-              undertest::ShapeOf<Text>()};
-  if constexpr (undertest::LengthAndCharsRecord<Text>) {
-    Text text{};
-    names.length_first = static_cast<const void*>(&undertest::LengthOf(text)) <
-                         static_cast<const void*>(&undertest::CharsOf(text));
-  }
-  return names;
-}
 
 // The line that says a list type has no EmptyList of its own.
 inline constexpr std::string_view kNoEmptyListNote =
     "listcheck-deep: a lista-típus fejléce nem deklarál EmptyList-et, ezért "
     "az üres lista egy érték szerint inicializált List{}.\n";
 
-// Returns the report of a run in which every program agreed.
+// The programs of the faults found, to be saved and replayed.
+std::vector<model::Program> ProgramsOf(const SearchResult& result);
+
+// Returns the report of a run in which every program agreed; `saved`
+// programs ran first.
 std::string AgreementReport(std::uint64_t seed, std::size_t programs,
-                            std::size_t steps, bool links_compared);
+                            const SearchResult& result, std::size_t saved,
+                            bool links_compared);
 
-// Returns the report of `program`, the shrunk form of the failing program
-// `index` (counted from 1) of the run with `seed`, and its `difference`.
-std::string DifferenceReport(std::uint64_t seed, std::size_t index,
-                             const model::Program& program,
-                             const Difference& difference, const Names& names);
-
-// Returns the report of a program on which the implementation failed once
-// as `seen` says, and as `again` says when run anew in a fresh child
-// (nothing: it agreed there).
-std::string UnsteadyReport(std::uint64_t seed, std::size_t index,
-                           const model::Program& program,
-                           const Difference& seen,
-                           const std::optional<Difference>& again);
-
-// Returns the report of a batch of programs, `first` to `last`, in which
-// the child died (`ending`), while none of them fails when run alone.
-std::string LostCrashReport(std::uint64_t seed, std::size_t first,
-                            std::size_t last, const std::string& ending);
+// Returns the report of a run of `programs` random programs with `seed`
+// that found faults: how many, each with its shrunk program, what differs
+// and the rule it breaks, the list drawn and the C++ that replays it; then
+// how to write (or, when `replay_file` is given, where is) the replay
+// program and the commands that build it.
+std::string FaultsReport(std::uint64_t seed, std::uint64_t programs,
+                         const SearchResult& result, std::size_t saved,
+                         const Names& names, std::string_view replay_file);
 
 }  // namespace deep
 

@@ -11,10 +11,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "deep/links.h"
 #include "model/list_model.h"
+#include "model/picture.h"
 #include "model/program.h"
+#include "model/rules.h"
 #include "undertest/element_texts.h"
 
 namespace deep {
@@ -35,6 +38,9 @@ enum class Failure : std::uint8_t {
   kSanitizer,
 };
 
+// What differed, where the step came back.
+enum class Aspect : std::uint8_t { kAnswer, kFlag, kLinks };
+
 struct Difference {
   std::size_t step = 0;  // index into the program
   std::string what;      // what was compared: the answer, the flag, ...
@@ -42,7 +48,57 @@ struct Difference {
   std::string actual;    // as the implementation has it
   Failure failure = Failure::kDiffers;
   std::string output{};  // what the implementation wrote before it died
+  Aspect aspect = Aspect::kAnswer;  // kDiffers: what differed
+  model::LinkFault link_fault = model::LinkFault::kText;  // kLinks: how
+  std::string picture{};  // kDiffers: the list after the step, drawn
 };
+
+// The model after the first `steps` steps of `program`.
+inline model::ModelList ModelAfter(const model::Program& program,
+                                   std::size_t steps) {
+  model::ModelList list;
+  for (std::size_t i = 0; i < steps && i < program.size(); ++i) {
+    static_cast<void>(model::ModelAnswer(list, program[i]));
+  }
+  return list;
+}
+
+// The rule that `difference`, at its step of `program`, shows broken.
+inline model::Rule RuleOf(const model::Program& program,
+                          const Difference& difference) {
+  switch (difference.failure) {
+    case Failure::kDiffers:
+      break;
+    case Failure::kSanitizer:
+      return model::Rule::kOwnMemory;
+    default:
+      return model::Rule::kReturns;
+  }
+  const model::ModelList before = ModelAfter(program, difference.step);
+  const model::Step& step = program[difference.step];
+  switch (difference.aspect) {
+    case Aspect::kAnswer:
+      return model::RuleOfAnswer(before, step);
+    case Aspect::kFlag:
+      return model::RuleOfFlag(before, step);
+    case Aspect::kLinks:
+      return model::RuleOfLinks(before, step, difference.link_fault);
+  }
+  return model::Rule::kNone;
+}
+
+// Two differences are the same fault when the same operation breaks the
+// same rule.
+struct FaultKey {
+  model::Operation operation = model::Operation::kReset;
+  model::Rule rule = model::Rule::kNone;
+  bool operator==(const FaultKey&) const = default;
+};
+
+inline FaultKey KeyOf(const model::Program& program,
+                      const Difference& difference) {
+  return {program[difference.step].operation, RuleOf(program, difference)};
+}
 
 // The text ReadCurrent is given to fill; a failing ReadCurrent leaves it.
 inline constexpr std::string_view kReadMarker = "\x01unchanged\x01";
@@ -116,6 +172,30 @@ struct Comparison {
   model::ModelList expected;
 };
 
+// The implementation's list drawn: through its fields where it has them,
+// else only what its operations say of it.
+template <typename Implementation>
+std::vector<std::string> DrawnActual(typename Implementation::List& list,
+                                     const model::ModelList& expected) {
+  using List = typename Implementation::List;
+  const auto count = static_cast<long long>(Length(list));
+  const bool error = ErrorFlagOf(list);
+  if constexpr (HasDataModelFields<List>) {
+    return DrawnFields(list, count, error, expected.texts.size() + 3);
+  } else {
+    return {"  (az elemei nem látszanak: a List-nek nincsenek first,",
+            "  current, next, previous és value mezői)",
+            model::StateLine(count, error)};
+  }
+}
+
+// Joins drawn lines for the protocol, one per line.
+inline std::string JoinedLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
 // Runs step `index` of a program on both lists and gives how they differ
 // after it, or nothing when they agree.
 template <typename Implementation>
@@ -124,20 +204,28 @@ std::optional<Difference> CompareStep(Comparison<Implementation>& run,
                                       std::size_t index) {
   const std::string want = model::ModelAnswer(run.expected, step);
   const std::string got = Answer<Implementation>(run.list, step);
-  if (got != want) return Difference{index, "a válasz eltér", want, got};
-  const bool flag = ErrorFlagOf(run.list);
-  if (flag != run.expected.error) {
-    return Difference{index, "a hibajelző a lépés után eltér",
-                      run.expected.error ? "beállítva" : "törölve",
-                      flag ? "beállítva" : "törölve"};
-  }
-  if constexpr (HasDataModelFields<typename Implementation::List>) {
+  std::optional<Difference> difference;
+  if (got != want) {
+    difference = Difference{index, "a válasz eltér", want, got};
+  } else if (const bool flag = ErrorFlagOf(run.list);
+             flag != run.expected.error) {
+    difference = Difference{index, "a hibajelző a lépés után eltér",
+                            run.expected.error ? "beállítva" : "törölve",
+                            flag ? "beállítva" : "törölve"};
+    difference->aspect = Aspect::kFlag;
+  } else if constexpr (HasDataModelFields<typename Implementation::List>) {
     if (auto links = CompareWithModel(run.list, run.expected)) {
-      return Difference{index, "a lista szerkezete a lépés után eltér", "",
-                        *links};
+      difference = Difference{index, "a lista szerkezete a lépés után eltér",
+                              "", std::move(links->words)};
+      difference->aspect = Aspect::kLinks;
+      difference->link_fault = links->fault;
     }
   }
-  return std::nullopt;
+  if (difference) {
+    difference->picture =
+        JoinedLines(DrawnActual<Implementation>(run.list, run.expected));
+  }
+  return difference;
 }
 
 // Gives the first difference between the implementation and the model, or

@@ -1,8 +1,12 @@
-// Shrinks a program that shows a difference to a small one that still
-// shows one of the same kind: drops runs of steps, halving their length
-// down to single steps, and shortens the inserted texts, until no smaller
-// program fails so. A crash stays a crash by the same signal, a hang a
-// hang; a program no smaller one can stand for is kept as it is.
+// Shrinks a program that shows a fault to a small one that still shows the
+// same fault: the same operation breaking the same rule, a crash by the
+// same signal, a hang. It drops runs of steps, halving their length down to
+// single steps, and gives the inserted texts short names of their own
+// ("a", "b", "c" in the order they are inserted) or halves them, keeping
+// every element's text distinct from the others, so that the program
+// still shows which element is where; an empty text stays empty. It goes
+// on until no smaller program fails so; a program no smaller one can
+// stand for is kept as it is.
 //
 // The runner is anything with `std::optional<Difference> Run(program)`:
 // the isolated child of the deep check, or InProcess in the tests.
@@ -15,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "deep/run.h"
 #include "model/program.h"
@@ -37,22 +42,36 @@ inline bool SameOutcome(const Difference& a, const Difference& b) {
          a.expected == b.expected && a.actual == b.actual;
 }
 
+// The fault a shrinking keeps: how it first failed, and its key.
+struct Target {
+  Difference original;
+  FaultKey key;
+};
+
+inline Target TargetOf(const model::Program& program,
+                       const Difference& original) {
+  return {original, KeyOf(program, original)};
+}
+
 // How `program` fails when it is one the rules decide and the
-// implementation fails on it as it did in `original`; nothing otherwise.
+// implementation shows on it the fault of `target`; nothing otherwise.
 template <typename Runner>
 std::optional<Difference> FailsAlike(Runner& runner,
                                      const model::Program& program,
-                                     const Difference& original) {
+                                     const Target& target) {
   if (!model::IsJudged(program)) return std::nullopt;
   std::optional<Difference> failure = runner.Run(program);
-  if (failure && !SameKind(original, *failure)) failure.reset();
+  if (failure && (!SameKind(target.original, *failure) ||
+                  KeyOf(program, *failure) != target.key)) {
+    failure.reset();
+  }
   return failure;
 }
 
 template <typename Runner>
 bool StillFails(Runner& runner, const model::Program& program,
-                const Difference& original) {
-  return FailsAlike(runner, program, original).has_value();
+                const Target& target) {
+  return FailsAlike(runner, program, target).has_value();
 }
 
 // A shrunk program, and how it failed the last time it ran.
@@ -61,11 +80,11 @@ struct Shrunk {
   Difference difference;
 };
 
-// Takes `candidate` when it fails as `original` did.
+// Takes `candidate` when it shows the fault of `target`.
 template <typename Runner>
 bool TryCandidate(Runner& runner, Shrunk& shrunk,
-                  const model::Program& candidate, const Difference& original) {
-  std::optional<Difference> failure = FailsAlike(runner, candidate, original);
+                  const model::Program& candidate, const Target& target) {
+  std::optional<Difference> failure = FailsAlike(runner, candidate, target);
   if (!failure) return false;
   shrunk.program = candidate;
   shrunk.difference = std::move(*failure);
@@ -73,14 +92,14 @@ bool TryCandidate(Runner& runner, Shrunk& shrunk,
 }
 
 template <typename Runner>
-bool DropSteps(Runner& runner, Shrunk& shrunk, const Difference& original) {
+bool DropSteps(Runner& runner, Shrunk& shrunk, const Target& target) {
   bool dropped = false;
   for (std::size_t run = shrunk.program.size() / 2; run >= 1; run /= 2) {
     for (std::size_t start = 0; start + run <= shrunk.program.size();) {
       model::Program shorter = shrunk.program;
       const auto from = shorter.begin() + static_cast<std::ptrdiff_t>(start);
       shorter.erase(from, from + static_cast<std::ptrdiff_t>(run));
-      if (TryCandidate(runner, shrunk, shorter, original)) {
+      if (TryCandidate(runner, shrunk, shorter, target)) {
         dropped = true;
       } else {
         start += run;
@@ -90,17 +109,67 @@ bool DropSteps(Runner& runner, Shrunk& shrunk, const Difference& original) {
   return dropped;
 }
 
+// The short text of the `n`th inserted element, from 0: "a" to "z", then
+// "27", "28", ...
+inline std::string Label(std::size_t n) {
+  return n < 26 ? std::string(1, static_cast<char>('a' + n))
+                : std::to_string(n + 1);
+}
+
+// True when no other insertion of `program` than step `at` inserts `text`.
+inline bool Distinct(const model::Program& program, std::size_t at,
+                     const std::string& text) {
+  for (std::size_t i = 0; i < program.size(); ++i) {
+    if (i != at && model::IsInsertion(program[i].operation) &&
+        program[i].text == text) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// `program` with its inserted texts named by Label, where a text is not
+// empty and not shorter than its label.
+inline model::Program Labelled(model::Program program) {
+  std::size_t insertion = 0;
+  for (model::Step& step : program) {
+    if (!model::IsInsertion(step.operation)) continue;
+    std::string label = Label(insertion++);
+    if (!step.text.empty() && step.text.size() >= label.size()) {
+      step.text = std::move(label);
+    }
+  }
+  return program;
+}
+
+// Every text a step shorter, or the same length and its label: each change
+// makes the texts simpler, so the shrinking ends.
 template <typename Runner>
-bool ShortenTexts(Runner& runner, Shrunk& shrunk, const Difference& original) {
+bool ShortenTexts(Runner& runner, Shrunk& shrunk, const Target& target) {
+  if (const model::Program labelled = Labelled(shrunk.program);
+      labelled != shrunk.program &&
+      TryCandidate(runner, shrunk, labelled, target)) {
+    return true;
+  }
   bool shortened = false;
+  std::size_t insertion = 0;
   for (std::size_t i = 0; i < shrunk.program.size(); ++i) {
-    const std::size_t size = shrunk.program[i].text.size();
-    for (const std::size_t length :
-         {std::size_t{0}, std::size_t{1}, size / 2}) {
-      if (length >= size) continue;
+    if (!model::IsInsertion(shrunk.program[i].operation)) continue;
+    const std::string text = shrunk.program[i].text;
+    const std::string label = Label(insertion++);
+    std::vector<std::string> candidates;
+    if (text.size() > label.size() ||
+        (text.size() == label.size() && text != label)) {
+      candidates.push_back(label);
+    }
+    if (text.size() / 2 > label.size()) {
+      candidates.push_back(text.substr(0, text.size() / 2));
+    }
+    for (const std::string& candidate : candidates) {
+      if (!Distinct(shrunk.program, i, candidate)) continue;
       model::Program shorter = shrunk.program;
-      shorter[i].text.resize(length);
-      if (TryCandidate(runner, shrunk, shorter, original)) {
+      shorter[i].text = candidate;
+      if (TryCandidate(runner, shrunk, shorter, target)) {
         shortened = true;
         break;
       }
@@ -109,19 +178,20 @@ bool ShortenTexts(Runner& runner, Shrunk& shrunk, const Difference& original) {
   return shortened;
 }
 
-// Returns the smallest program reached from `program` that fails as
-// `original`, its failure, says, with how it failed; `program` itself, with
-// `original`, when no smaller one does.
+// Returns the smallest program reached from `program` that shows the fault
+// `original` shows, with how it failed; `program` itself, with `original`,
+// when no smaller one does.
 template <typename Runner>
 Shrunk Shrink(Runner& runner, model::Program program,
               const Difference& original) {
+  const Target target = TargetOf(program, original);
   Shrunk shrunk{std::move(program), original};
   // What follows the failing step shows nothing more.
   model::Program cut = shrunk.program;
   cut.resize(original.step + 1);
-  TryCandidate(runner, shrunk, cut, original);
-  while (DropSteps(runner, shrunk, original) ||
-         ShortenTexts(runner, shrunk, original)) {
+  TryCandidate(runner, shrunk, cut, target);
+  while (DropSteps(runner, shrunk, target) ||
+         ShortenTexts(runner, shrunk, target)) {
   }
   return shrunk;
 }

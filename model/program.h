@@ -44,6 +44,7 @@ inline constexpr std::array<std::string_view, 12> kOperationNames = {
 struct Step {
   Operation operation;
   std::string text;  // the inserted text; empty for the other operations
+  bool operator==(const Step&) const = default;
 };
 
 using Program = std::vector<Step>;

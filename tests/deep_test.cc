@@ -359,16 +359,15 @@ TEST(ShrinkTest, LeavesASmallProgramFromWhichNoStepCanGo) {
   deep::InProcess<Faulty> runner;
   const deep::Difference original = *deep::RunProgram<Faulty>(failing);
   const Program shrunk = deep::Shrink(runner, failing, original).program;
-  ASSERT_TRUE(deep::StillFails(runner, shrunk, original));
+  const deep::Target target = deep::TargetOf(failing, original);
+  ASSERT_TRUE(deep::StillFails(runner, shrunk, target));
   // Two elements and a step onto the second: nothing less shows the fault.
   EXPECT_EQ(shrunk.size(), 3u);
   for (std::size_t i = 0; i < shrunk.size(); ++i) {
     Program without = shrunk;
     without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
-    EXPECT_FALSE(deep::StillFails(runner, without, original))
-        << "step " << i + 1;
+    EXPECT_FALSE(deep::StillFails(runner, without, target)) << "step " << i + 1;
   }
-  for (const model::Step& step : shrunk) EXPECT_EQ(step.text, "");
   const auto difference = deep::RunProgram<Faulty>(shrunk);
   EXPECT_EQ(shrunk[difference->step].operation, Operation::kNext);
   EXPECT_EQ(difference->expected, "törölve");

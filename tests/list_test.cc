@@ -43,9 +43,8 @@ std::string Current(List& list) {
 }
 
 void ExpectList(const List& list, const model::ModelList& expected) {
-  const std::optional<std::string> difference =
-      deep::CompareWithModel(list, expected);
-  EXPECT_FALSE(difference) << *difference;
+  const auto difference = deep::CompareWithModel(list, expected);
+  EXPECT_FALSE(difference) << difference->words;
 }
 
 TEST(EmptyListTest, IsEmptyWithLengthZeroAndNoError) {

@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kLists = 3;
 constexpr std::size_t kMaxTextLength = 300;
 
-enum Operation : std::uint8_t {
+enum ProgramOperation : std::uint8_t {
   kReset,
   kIsEmpty,
   kLength,
@@ -34,7 +34,7 @@ enum Operation : std::uint8_t {
   kStepPastEnd,    // ToLast then Next: elements but no current element
 };
 
-constexpr std::array<std::string_view, 16> kOperationNames = {
+constexpr std::array<std::string_view, 16> kProgramOperationNames = {
     "Reset",    "IsEmpty",  "Length",        "ReadCurrent",
     "IsFirst",  "IsLast",   "TakeError",     "ToFirst",
     "ToLast",   "Next",     "InsertAfter",   "InsertBefore",
@@ -129,8 +129,8 @@ struct StepResult {
 StepResult ProgramEnded() { return StepResult{false, std::nullopt}; }
 
 // Runs one operation on `slot`; gives the difference it found, if any.
-StepResult Step(Operation operation, Reader& reader,
-                std::array<Slot, kLists>& slots, Slot& slot) {
+StepResult RunStep(ProgramOperation operation, Reader& reader,
+                   std::array<Slot, kLists>& slots, Slot& slot) {
   list::List& real = slot.real;
   ModelList& model = slot.model;
   switch (operation) {
@@ -225,14 +225,14 @@ std::optional<std::string> RunListProgram(
     for (std::size_t step = 1; !failure; ++step) {
       const std::optional<std::uint8_t> byte = reader.Byte();
       if (!byte) break;
-      const auto operation = static_cast<Operation>(*byte & 0x0F);
+      const auto operation = static_cast<ProgramOperation>(*byte & 0x0F);
       const std::size_t index = (*byte >> 4) % kLists;
       const auto where = [&] {
         return "step " + std::to_string(step) + " (" +
-               std::string(kOperationNames[operation]) + " on list " +
+               std::string(kProgramOperationNames[operation]) + " on list " +
                std::to_string(index) + "): ";
       };
-      StepResult result = Step(operation, reader, slots, slots[index]);
+      StepResult result = RunStep(operation, reader, slots, slots[index]);
       if (!result.ran) break;
       if (result.difference) {
         failure = where() + *result.difference;
@@ -241,7 +241,8 @@ std::optional<std::string> RunListProgram(
       for (std::size_t i = 0; i < kLists && !failure; ++i) {
         if (auto difference =
                 deep::CompareWithModel(slots[i].real, slots[i].model)) {
-          failure = where() + "list " + std::to_string(i) + ": " + *difference;
+          failure =
+              where() + "list " + std::to_string(i) + ": " + difference->words;
         }
       }
     }

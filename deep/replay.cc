@@ -1,0 +1,491 @@
+#include "deep/replay.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "model/list_model.h"
+
+namespace deep {
+namespace {
+
+using model::Operation;
+
+std::string FlagWords(bool error) { return error ? "beállítva" : "törölve"; }
+
+// The list as an operation takes it: the variable, or its address.
+std::string ListArgument(const Names& names, Operation operation) {
+  return TakesPointer(names, operation) ? "&list" : "list";
+}
+
+// A C++ expression that makes the ElementText `text`, for the fragment.
+std::string TextExpression(const std::string& text, const Names& names) {
+  if (names.text_shape == undertest::TextShape::kString) {
+    return "ElementText(" + CxxLiteral(text) + ")";
+  }
+  if (text.empty()) return "ElementText{}";
+  std::string chars;
+  for (const char c : text) {
+    if (!chars.empty()) chars += ", ";
+    const std::string literal = CxxLiteral(std::string_view(&c, 1));
+    chars +=
+        "'" +
+        (literal == "\"'\"" ? "\\'" : literal.substr(1, literal.size() - 2)) +
+        "'";
+  }
+  const std::string length = std::to_string(text.size());
+  if (names.text_shape == undertest::TextShape::kPascalString) {
+    return "ElementText{" + length + ", " + chars + "}";
+  }
+  if (!names.length_first) {
+    return "ElementText{{" + chars + "}, " + length + "}";
+  }
+  return "ElementText{" + length + ", {" + chars + "}}";
+}
+
+// The call of `step`, with `text` the expression of an inserted text.
+std::string Call(const model::Step& step, const Names& names,
+                 const std::string& text) {
+  const std::string name(model::NameOf(step.operation));
+  const std::string list = ListArgument(names, step.operation);
+  switch (step.operation) {
+    case Operation::kReset:
+      return "list = " + std::string(names.empty_list);
+    case Operation::kReadCurrent:
+      return "ReadCurrent(" + list + ", text)";
+    case Operation::kInsertAfter:
+    case Operation::kInsertBefore:
+      return name + "(" + list + ", " + text + ")";
+    default:
+      return name + "(" + list + ")";
+  }
+}
+
+// What the comment at the differing step says.
+std::string DiffersHere(const Difference& difference) {
+  if (difference.failure != Failure::kDiffers) {
+    return "itt: " + difference.what + " (" + difference.actual + ")";
+  }
+  switch (difference.aspect) {
+    case Aspect::kAnswer:
+      return "itt tér el: a válasz " + difference.actual;
+    case Aspect::kFlag:
+      return "itt tér el: utána a hibajelző " + difference.actual +
+             " (elvárt: " + difference.expected + ")";
+    case Aspect::kLinks:
+      return "itt tér el: " + difference.actual;
+  }
+  return "itt tér el";
+}
+
+// The model's answer as the fragment's comment gives it.
+std::string CxxAnswer(const std::string& answer) {
+  if (answer == "igaz") return "true";
+  if (answer == "hamis") return "false";
+  if (answer == model::kUnchanged) return "text marad, ahogy volt";
+  return answer;
+}
+
+// Single quotes for a POSIX shell where a word needs them.
+std::string ShellWord(std::string_view word) {
+  const bool plain = !word.empty() && std::ranges::all_of(word, [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+           std::string_view("_./-=+:,").find(c) != std::string_view::npos;
+  });
+  if (plain) return std::string(word);
+  std::string quoted = "'";
+  for (const char c : word) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+// Double quotes for cmd.exe where a word has a space.
+std::string CmdWord(std::string_view word) {
+  std::string text(word);
+  std::ranges::replace(text, '/', '\\');
+  if (text.find_first_of(" &()^%") == std::string::npos) return text;
+  return "\"" + text + "\"";
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+// The helpers of the replay program that depend on the text's shape.
+std::string TextHelpers(const Names& names) {
+  std::string out =
+      "// A text of the list type made of `size` bytes, and its bytes.\n"
+      "[[maybe_unused]] void Fill(ElementText& text, const char* bytes, "
+      "std::size_t size) {\n";
+  std::string read =
+      "[[maybe_unused]] std::string Read(const ElementText& text) {\n";
+  switch (names.text_shape) {
+    case undertest::TextShape::kPascalString:
+      out +=
+          "  size = std::min(size, sizeof(text) - 1);\n"
+          "  text[0] = static_cast<unsigned char>(size);\n"
+          "  std::memcpy(&text[1], bytes, size);\n";
+      read +=
+          "  const std::size_t size = std::min<std::size_t>(\n"
+          "      static_cast<unsigned char>(text[0]), sizeof(text) - 1);\n"
+          "  return std::string(reinterpret_cast<const char*>(&text[1]), "
+          "size);\n";
+      break;
+    case undertest::TextShape::kRecord: {
+      const std::string bind =
+          names.named_record ? std::string(
+                                   "  auto& length = text.length;\n"
+                                   "  auto& chars = text.chars;\n")
+          : names.length_first ? "  auto& [length, chars] = text;\n"
+                               : "  auto& [chars, length] = text;\n";
+      out += bind +
+             "  size = std::min(size, sizeof(chars));\n"
+             "  length = static_cast<std::remove_reference_t<decltype(length)>>"
+             "(size);\n"
+             "  std::memcpy(&chars[0], bytes, size);\n";
+      read += bind +
+              "  const std::size_t size = std::min<std::size_t>(\n"
+              "      static_cast<std::size_t>(length), sizeof(chars));\n"
+              "  return std::string(reinterpret_cast<const char*>(&chars[0]), "
+              "size);\n";
+      break;
+    }
+    case undertest::TextShape::kString:
+      out += "  text = ElementText(std::string(bytes, size).c_str());\n";
+      read += names.text_has_data
+                  ? "  return std::string(text.data(), text.size());\n"
+                  : "  return std::string(std::string_view(text));\n";
+      break;
+  }
+  return out + "}\n" + read + "}\n";
+}
+
+// The checks the replay program makes after every step; the links only
+// where the list has the fields.
+std::string CheckHelpers(const Names& names) {
+  std::string out =
+      "// The step under way, for the messages.\n"
+      "int step = 0;\n"
+      "const char* step_name = \"\";\n"
+      "\n"
+      "[[maybe_unused]] bool Same(const char* what, const std::string& "
+      "expected,\n"
+      "          const std::string& actual) {\n"
+      "  if (expected == actual) return true;\n"
+      "  std::printf(\"A(z) %d. lépésnél (%s) %s:\\n  elvárt: %s\\n  kapott: "
+      "%s\\n\",\n"
+      "              step, step_name, what, expected.c_str(), "
+      "actual.c_str());\n"
+      "  return false;\n"
+      "}\n"
+      "\n"
+      "[[maybe_unused]] std::string Truth(bool value) { return value ? "
+      "\"igaz\" : \"hamis\"; "
+      "}\n"
+      "[[maybe_unused]] std::string Flag(bool error) { return error ? "
+      "\"beállítva\" : "
+      "\"törölve\"; }\n"
+      "\n"
+      "[[maybe_unused]] std::string Quoted(const std::string& text) {\n"
+      "  static const char kHex[] = \"0123456789abcdef\";\n"
+      "  std::string quoted = \"\\\"\";\n"
+      "  for (const char c : text) {\n"
+      "    const auto byte = static_cast<unsigned char>(c);\n"
+      "    if (byte >= 0x20 && byte < 0x7F && c != '\"' && c != '\\\\') {\n"
+      "      quoted += c;\n"
+      "    } else {\n"
+      "      quoted += \"\\\\x\";\n"
+      "      quoted += kHex[byte >> 4];\n"
+      "      quoted += kHex[byte & 0x0F];\n"
+      "    }\n"
+      "  }\n"
+      "  return quoted + \"\\\"\";\n"
+      "}\n"
+      "\n"
+      "// The error flag, read without changing the list.\n"
+      "[[maybe_unused]] bool ErrorFlag(const List& list) {\n";
+  if (names.error_field) {
+    out += "  return static_cast<bool>(list.error);\n";
+  } else {
+    const bool pointer = TakesPointer(names, Operation::kTakeError);
+    out += "  List copy = list;\n  return static_cast<bool>(TakeError(" +
+           std::string(pointer ? "&copy" : "copy") + "));\n";
+  }
+  out += "}\n";
+  if (!names.link_fields) return out;
+  out +=
+      "\n"
+      "[[maybe_unused]] bool Links(const char* what) {\n"
+      "  std::printf(\"A(z) %d. lépésnél (%s) a lista szerkezete a lépés után "
+      "eltér:\\n  %s\\n\",\n"
+      "              step, step_name, what);\n"
+      "  return false;\n"
+      "}\n"
+      "\n"
+      "// The links, texts, cursor (-1: none)";
+  out += names.count_field ? " and count" : "";
+  out +=
+      " the rules give.\n"
+      "[[maybe_unused]] bool SameLinks(const List& list, const char* const* "
+      "texts, int size,\n"
+      "               int cursor, long long count) {\n"
+      "  static_cast<void>(count);\n"
+      "  if (list.first != nullptr && list.first->previous != nullptr) {\n"
+      "    return Links(\"az első elem previous mezője nem üres\");\n"
+      "  }\n"
+      "  int index = 0;\n"
+      "  int current = -1;\n"
+      "  auto node = list.first;\n"
+      "  decltype(node) previous = nullptr;\n"
+      "  for (; node != nullptr && index <= size; node = node->next, ++index) "
+      "{\n"
+      "    if (node->previous != previous) {\n"
+      "      return Links(\"egy elem previous mezője nem az előző elem\");\n"
+      "    }\n"
+      "    if (index < size && Read(node->value) != texts[index]) {\n"
+      "      return Links(\"egy elem szövege nem a szabályok szerinti\");\n"
+      "    }\n"
+      "    if (node == list.current) current = index;\n"
+      "    previous = node;\n"
+      "  }\n"
+      "  if (index != size) {\n"
+      "    return Links(\"a next mezők mentén nem annyi elem van, amennyi a "
+      "szabályok szerint\");\n"
+      "  }\n"
+      "  if (list.current != nullptr && current < 0) {\n"
+      "    return Links(\"az aktuális elem nincs a listában\");\n"
+      "  }\n"
+      "  if (current != cursor) {\n"
+      "    return Links(\"a kurzor nem azon az elemen áll, amelyen a szabályok "
+      "szerint\");\n"
+      "  }\n";
+  if (names.count_field) {
+    out +=
+        "  if (static_cast<long long>(list.count) != count) {\n"
+        "    return Links(\"a count mező nem a beszúrt elemek száma\");\n"
+        "  }\n";
+  }
+  out += "  return true;\n}\n";
+  return out;
+}
+
+// The replay of one program as a function `name` that gives false at its
+// first difference.
+std::string ProgramFunction(const std::string& name,
+                            const model::Program& program, const Names& names) {
+  std::string out = "bool " + name + "() {\n";
+  out += "  List list = " + std::string(names.empty_list) + ";\n";
+  out += "  ElementText text{};\n  ElementText marker{};\n";
+  out += "  Fill(marker, " + CxxLiteral(kReadMarker) + ", " +
+         std::to_string(kReadMarker.size()) + ");\n";
+  model::ModelList expected;
+  for (std::size_t i = 0; i < program.size(); ++i) {
+    const model::Step& step = program[i];
+    const std::string answer = model::ModelAnswer(expected, step);
+    std::string shown(model::NameOf(step.operation));
+    if (model::IsInsertion(step.operation)) {
+      shown += "(" + model::Quoted(step.text) + ")";
+    }
+    out += "\n  // " + std::to_string(i + 1) + ". " + shown + "\n";
+    out += "  step = " + std::to_string(i + 1) + ";\n";
+    out += "  step_name = " + CxxLiteral(shown) + ";\n";
+    const std::string call = Call(step, names, "text");
+    switch (step.operation) {
+      case Operation::kIsEmpty:
+      case Operation::kIsFirst:
+      case Operation::kIsLast:
+      case Operation::kTakeError:
+        out += "  if (!Same(\"a válasz eltér\", " + CxxLiteral(answer) +
+               ", Truth(static_cast<bool>(" + call + ")))) return false;\n";
+        break;
+      case Operation::kLength:
+        out += "  if (!Same(\"a válasz eltér\", " + CxxLiteral(answer) +
+               ", std::to_string(static_cast<long long>(" + call +
+               ")))) return false;\n";
+        break;
+      case Operation::kReadCurrent:
+        out += "  Fill(text, " + CxxLiteral(kReadMarker) + ", " +
+               std::to_string(kReadMarker.size()) + ");\n";
+        out += "  " + call + ";\n";
+        out += "  if (!Same(\"a válasz eltér\", " + CxxLiteral(answer) +
+               ",\n            Read(text) == Read(marker) ? " +
+               CxxLiteral(model::kUnchanged) +
+               " : Quoted(Read(text)))) {\n    return false;\n  }\n";
+        break;
+      case Operation::kInsertAfter:
+      case Operation::kInsertBefore:
+        out += "  Fill(text, " + CxxLiteral(step.text) + ", " +
+               std::to_string(step.text.size()) + ");\n";
+        out += "  " + call + ";\n";
+        break;
+      default:
+        out += "  " + call + ";\n";
+        break;
+    }
+    out += "  if (!Same(\"a hibajelző a lépés után eltér\", " +
+           CxxLiteral(FlagWords(expected.error)) +
+           ", Flag(ErrorFlag(list)))) {\n    return false;\n  }\n";
+    if (names.link_fields) {
+      std::string texts = "nullptr";
+      if (!expected.texts.empty()) {
+        out += "  {\n    const char* const texts[] = {";
+        for (std::size_t t = 0; t < expected.texts.size(); ++t) {
+          out += (t == 0 ? "" : ", ") + CxxLiteral(expected.texts[t]);
+        }
+        out += "};\n  ";
+        texts = "texts";
+      }
+      out += "  if (!SameLinks(list, " + texts + ", " +
+             std::to_string(expected.texts.size()) + ", " +
+             (expected.cursor ? std::to_string(*expected.cursor) : "-1") +
+             ", " + std::to_string(expected.count) + ")) return false;\n";
+      if (!expected.texts.empty()) out += "  }\n";
+    }
+  }
+  return out + "  return true;\n}\n";
+}
+
+}  // namespace
+
+std::string CxxLiteral(std::string_view bytes) {
+  static constexpr std::string_view kHex = "0123456789abcdef";
+  std::string literal = "\"";
+  bool after_escape = false;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool printable =
+        byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\' && c != '?';
+    // A hex escape takes every hex digit after it: the literal breaks.
+    if (printable && after_escape &&
+        std::isxdigit(static_cast<unsigned char>(c)) != 0) {
+      literal += "\" \"";
+    }
+    if (printable || byte >= 0x80) {  // UTF-8 as it stands
+      literal += c;
+      after_escape = false;
+    } else {
+      literal += "\\x";
+      literal += kHex[byte >> 4];
+      literal += kHex[byte & 0x0F];
+      after_escape = true;
+    }
+  }
+  return literal + "\"";
+}
+
+std::string ReplayFragment(const model::Program& program,
+                           const Difference& difference, const Names& names) {
+  std::string out;
+  if (!names.list_namespace.empty()) {
+    out += "  using namespace " + std::string(names.list_namespace) + ";\n";
+  }
+  out += "  List list = " + std::string(names.empty_list) + ";\n";
+  const auto reads = [](const model::Step& step) {
+    return step.operation == Operation::kReadCurrent;
+  };
+  if (std::ranges::any_of(program, reads)) out += "  ElementText text{};\n";
+  model::ModelList expected;
+  for (std::size_t i = 0; i < program.size(); ++i) {
+    const model::Step& step = program[i];
+    const std::string answer = model::ModelAnswer(expected, step);
+    std::string line =
+        Call(step, names, TextExpression(step.text, names)) + ";";
+    std::string comment;
+    if (!answer.empty()) comment = "elvárt: " + CxxAnswer(answer);
+    if (i == difference.step) {
+      comment += (comment.empty() ? "" : "; ") + DiffersHere(difference);
+    }
+    if (!comment.empty()) line += "  // " + comment;
+    out += "  " + line + "\n";
+  }
+  return out;
+}
+
+std::string ReplayProgram(std::span<const model::Program> programs,
+                          const Names& names) {
+  std::string out =
+      "// A replay program written by listcheck-deep. It runs on the list "
+      "type\n"
+      "// the programs on which listcheck-deep found it breaking a rule, and\n"
+      "// checks after every step what listcheck-deep checked. Exit status: "
+      "0\n"
+      "// when every step agrees with the rules, 1 when one does not.\n//\n";
+  for (const std::string_view line :
+       Lines(BuildCommands("replay.cpp", names))) {
+    out += "//" + std::string(line) + "\n";
+  }
+  out +=
+      "\n#include <algorithm>\n#include <cstddef>\n#include <cstdio>\n"
+      "#include <cstring>\n#include <string>\n#include <string_view>\n"
+      "#include <type_traits>\n\n";
+  if (names.c_header) {
+    out += "extern \"C\" {\n#include " + CxxLiteral(names.header) + "\n}\n";
+  } else {
+    out += "#include " + CxxLiteral(names.header) + "\n";
+  }
+  // The command line renames the list type's own main; this one stays.
+  out += "#ifdef main\n#undef main\n#endif\n\n";
+  if (!names.list_namespace.empty()) {
+    out += "using namespace " + std::string(names.list_namespace) + ";\n\n";
+  }
+  out += "namespace {\n\n" + TextHelpers(names) + "\n" + CheckHelpers(names);
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    out += "\n// " + std::to_string(i + 1) + ". program\n";
+    out +=
+        ProgramFunction("Program" + std::to_string(i + 1), programs[i], names);
+  }
+  out += "\n}  // namespace\n\nint main() {\n  bool agrees = true;\n";
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    const std::string number = std::to_string(i + 1);
+    if (programs.size() > 1) {
+      out += "  std::printf(\"" + number + ". program:\\n\");\n";
+    }
+    out += "  agrees = Program" + number + "() && agrees;\n";
+  }
+  out +=
+      "  if (agrees) std::printf(\"Minden lépés egyezett a "
+      "szabályokkal.\\n\");\n"
+      "  return agrees ? 0 : 1;\n}\n";
+  return out;
+}
+
+std::string BuildCommands(std::string_view file, const Names& names) {
+  const std::vector<std::string_view> sources = Lines(names.sources);
+  std::string gcc = "g++";
+  std::string cl = "cl /nologo /utf-8 /EHsc /std:c++20";
+  // -std=c++20 would be a warning for the C sources.
+  if (!names.c_header) gcc += " -std=c++20";
+  gcc += " -I" + ShellWord(names.include_dir);
+  cl += " /I" + CmdWord(names.include_dir);
+  if (names.has_main) {
+    gcc += " -Dmain=listcheck_their_main";
+    cl += " /Dmain=listcheck_their_main";
+  }
+  gcc += " " + ShellWord(file);
+  cl += " " + CmdWord(file);
+  if (names.c_header) gcc += " -x c";
+  for (const std::string_view source : sources) {
+    gcc += " " + ShellWord(source);
+    cl += " " + CmdWord(source);
+  }
+  if (names.c_header) gcc += " -x none";
+  gcc += " -o replay && ./replay";
+  cl += " /Fe:replay.exe && replay.exe";
+  return "  " + gcc + "\n  " + cl + "\n";
+}
+
+}  // namespace deep

@@ -1,0 +1,44 @@
+// Code that replays shrunk programs on the implementation with its own
+// names: the fragment a report shows, and a whole replay program that
+// checks after every step what the deep check compared, says in Hungarian
+// at which step what differs and exits 1, or exits 0 when all agree; with
+// the commands that build it with the implementation's sources.
+
+#ifndef LISTCHECK_DEEP_REPLAY_H_
+#define LISTCHECK_DEEP_REPLAY_H_
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "deep/names.h"
+#include "deep/run.h"
+#include "model/program.h"
+
+namespace deep {
+
+// A fault as the run found it: the shrunk program and how it failed.
+struct Fault {
+  model::Program program;
+  Difference difference;
+};
+
+// The lines of C++ that replay `program` in a main() of the user's, the
+// differing step marked with what differs there.
+std::string ReplayFragment(const model::Program& program,
+                           const Difference& difference, const Names& names);
+
+// A whole program that replays each of `programs`.
+std::string ReplayProgram(std::span<const model::Program> programs,
+                          const Names& names);
+
+// The commands that build the replay program `file` with the list type's
+// sources, for g++ and for MSVC's cl, one per line and indented.
+std::string BuildCommands(std::string_view file, const Names& names);
+
+// A C++ string literal of `bytes`.
+std::string CxxLiteral(std::string_view bytes);
+
+}  // namespace deep
+
+#endif  // LISTCHECK_DEEP_REPLAY_H_

@@ -1,0 +1,141 @@
+#include "deep/saved.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "model/list_model.h"
+
+namespace deep {
+namespace {
+
+constexpr std::string_view kHeader =
+    "# listcheck-deep: a lista-típus szabálysértéseit mutató programok, "
+    "soronként egy;\n"
+    "# a listcheck-deep --failures FÁJL ezeket futtatja először.\n";
+
+// Longer than any program the deep check makes, and any text it holds.
+constexpr std::size_t kMostSteps = 1000;
+constexpr std::size_t kLongestText = 1000;
+
+std::optional<int> HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return std::nullopt;
+}
+
+// Reads a quoted text at the start of `line` into `text`.
+bool ParseQuoted(std::string_view& line, std::string& text) {
+  if (line.empty() || line.front() != '"') return false;
+  line.remove_prefix(1);
+  while (!line.empty() && line.front() != '"') {
+    if (line.front() == '\\') {
+      if (line.size() < 4 || line[1] != 'x') return false;
+      const auto high = HexDigit(line[2]);
+      const auto low = HexDigit(line[3]);
+      if (!high || !low) return false;
+      text += static_cast<char>(*high * 16 + *low);
+      line.remove_prefix(4);
+    } else {
+      text += line.front();
+      line.remove_prefix(1);
+    }
+    if (text.size() > kLongestText) return false;
+  }
+  if (line.empty()) return false;
+  line.remove_prefix(1);
+  return true;
+}
+
+}  // namespace
+
+std::optional<model::Program> ParseProgram(std::string_view line) {
+  model::Program program;
+  while (!line.empty()) {
+    if (line.front() == ' ') {
+      line.remove_prefix(1);
+      continue;
+    }
+    std::size_t name_end = 0;
+    while (name_end < line.size() && line[name_end] != ' ' &&
+           line[name_end] != '(') {
+      ++name_end;
+    }
+    const std::string_view name = line.substr(0, name_end);
+    line.remove_prefix(name_end);
+    std::optional<model::Operation> operation;
+    for (std::size_t i = 0; i < model::kOperationNames.size(); ++i) {
+      if (model::kOperationNames[i] == name) {
+        operation = static_cast<model::Operation>(i);
+      }
+    }
+    if (!operation) return std::nullopt;
+    model::Step step{*operation, ""};
+    if (model::IsInsertion(*operation)) {
+      if (line.empty() || line.front() != '(') return std::nullopt;
+      line.remove_prefix(1);
+      if (!ParseQuoted(line, step.text) || line.empty() ||
+          line.front() != ')') {
+        return std::nullopt;
+      }
+      line.remove_prefix(1);
+    }
+    if (!line.empty() && line.front() != ' ') return std::nullopt;
+    program.push_back(std::move(step));
+    if (program.size() > kMostSteps) return std::nullopt;
+  }
+  if (program.empty() || !model::IsJudged(program)) return std::nullopt;
+  return program;
+}
+
+std::string ProgramLine(const model::Program& program) {
+  std::string line;
+  for (const model::Step& step : program) {
+    if (!line.empty()) line += ' ';
+    line += model::NameOf(step.operation);
+    if (model::IsInsertion(step.operation)) {
+      line += "(" + model::Quoted(step.text) + ")";
+    }
+  }
+  return line;
+}
+
+SavedPrograms ReadSaved(const std::string& path) {
+  SavedPrograms saved;
+  std::error_code error;
+  if (!std::filesystem::exists(path, error) && !error) return saved;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    saved.error = "nem olvasható";
+    return saved;
+  }
+  std::string line;
+  for (std::size_t number = 1; std::getline(file, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line.front() == '#') continue;
+    std::optional<model::Program> program = ParseProgram(line);
+    if (!program) {
+      saved.error = std::to_string(number) +
+                    ". sora nem program, vagy olyat kérdez, amit a szabályok "
+                    "nem döntenek el";
+      return saved;
+    }
+    saved.programs.push_back(std::move(*program));
+  }
+  return saved;
+}
+
+bool WriteSaved(const std::string& path,
+                const std::vector<model::Program>& programs) {
+  std::ostringstream text;
+  text << kHeader;
+  for (const model::Program& program : programs) {
+    text << ProgramLine(program) << '\n';
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text.str();
+  return static_cast<bool>(file.flush());
+}
+
+}  // namespace deep

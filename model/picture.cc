@@ -1,0 +1,81 @@
+#include "model/picture.h"
+
+#include <algorithm>
+
+namespace model {
+namespace {
+
+constexpr std::size_t kShortText = 20;  // longer texts are cut
+constexpr std::size_t kKeptCharacters = 10;
+constexpr std::size_t kColumn = 38;  // two of them and a gap in 80
+
+}  // namespace
+
+std::size_t Columns(std::string_view text) {
+  return static_cast<std::size_t>(std::ranges::count_if(text, [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+std::string ShortQuoted(std::string_view text) {
+  if (text.size() <= kShortText) return Quoted(text);
+  std::string quoted = Quoted(text.substr(0, kKeptCharacters));
+  quoted.insert(quoted.size() - 1, "…");
+  return quoted + " (" + std::to_string(text.size()) + " karakter)";
+}
+
+std::string ElementLine(std::size_t index, std::string_view text,
+                        bool current) {
+  return std::string(current ? "> " : "  ") + std::to_string(index + 1) + ". " +
+         ShortQuoted(text);
+}
+
+std::string StateLine(long long count, bool error) {
+  return "  count: " + std::to_string(count) +
+         ", hibajelző: " + (error ? "beállítva" : "törölve");
+}
+
+std::vector<std::string> DrawnModel(const ModelList& list) {
+  std::vector<std::string> lines;
+  if (list.texts.empty()) lines.emplace_back(kEmptyPicture);
+  for (std::size_t i = 0; i < list.texts.size(); ++i) {
+    lines.push_back(ElementLine(i, list.texts[i], list.cursor == i));
+  }
+  if (!list.cursor && !list.texts.empty()) {
+    lines.emplace_back(kNoCurrentPicture);
+  }
+  lines.push_back(StateLine(list.count, list.error));
+  return lines;
+}
+
+std::string Picture(std::string_view left_title,
+                    const std::vector<std::string>& left,
+                    std::string_view right_title,
+                    const std::vector<std::string>& right) {
+  const auto fits = [](const std::vector<std::string>& lines) {
+    return std::ranges::all_of(
+        lines, [](const std::string& line) { return Columns(line) < kColumn; });
+  };
+  std::string out;
+  if (fits(left) && fits(right) && Columns(left_title) < kColumn &&
+      Columns(right_title) < kColumn) {
+    const auto padded = [](std::string_view line) {
+      return std::string(line) + std::string(kColumn - Columns(line), ' ');
+    };
+    out += "  " + padded(left_title) + std::string(right_title) + "\n";
+    for (std::size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
+      std::string line = "  " + padded(i < left.size() ? left[i] : "");
+      if (i < right.size()) line += right[i];
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      out += line + "\n";
+    }
+    return out;
+  }
+  out += "  " + std::string(left_title) + "\n";
+  for (const std::string& line : left) out += "  " + line + "\n";
+  out += "  " + std::string(right_title) + "\n";
+  for (const std::string& line : right) out += "  " + line + "\n";
+  return out;
+}
+
+}  // namespace model

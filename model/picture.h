@@ -1,0 +1,45 @@
+// The list drawn in plain text for the report: its elements in order with
+// their texts, the cursor marked with ">", then count and the error flag.
+// The model's list and the implementation's (links.h) are drawn alike, and
+// set side by side where they fit in 80 columns, else one above the other.
+
+#ifndef LISTCHECK_MODEL_PICTURE_H_
+#define LISTCHECK_MODEL_PICTURE_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/list_model.h"
+
+namespace model {
+
+inline constexpr std::string_view kEmptyPicture = "  (nincs eleme)";
+inline constexpr std::string_view kNoCurrentPicture = "  (nincs aktuális elem)";
+
+// A text as the report quotes it; a long one cut, with its length:
+// "abcdefghij…" (300 karakter).
+std::string ShortQuoted(std::string_view text);
+
+// The line of the element at `index` (from 0): "> 2. "b"" on the cursor.
+std::string ElementLine(std::size_t index, std::string_view text, bool current);
+
+// "  count: 3, hibajelző: beállítva"
+std::string StateLine(long long count, bool error);
+
+std::vector<std::string> DrawnModel(const ModelList& list);
+
+// The two drawings under their titles, side by side or one above the
+// other, each line indented by two spaces.
+std::string Picture(std::string_view left_title,
+                    const std::vector<std::string>& left,
+                    std::string_view right_title,
+                    const std::vector<std::string>& right);
+
+// Columns as a terminal shows them: UTF-8 characters, not bytes.
+std::size_t Columns(std::string_view text);
+
+}  // namespace model
+
+#endif  // LISTCHECK_MODEL_PICTURE_H_

@@ -1,0 +1,503 @@
+// What the deep check shows a student: the list drawn from its fields,
+// every way its links can be broken, the rule each difference names, the
+// texts the shrinker leaves, the saved programs' lines and the C++ it
+// writes.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "deep/links.h"
+#include "deep/replay.h"
+#include "deep/run.h"
+#include "deep/saved.h"
+#include "deep/shrink.h"
+#include "list/list.h"
+#include "model/picture.h"
+#include "model/program.h"
+#include "model/rules.h"
+#include "tests/case_name.h"
+
+// A list type with the data model's fields, whose links a test can break.
+namespace fields {
+
+struct Node {
+  std::string value;
+  Node* next = nullptr;
+  Node* previous = nullptr;
+};
+struct List {
+  Node* first = nullptr;
+  Node* current = nullptr;
+  bool error = false;
+  int count = 0;
+};
+
+}  // namespace fields
+
+namespace {
+
+using model::Operation;
+using model::Program;
+
+// Elements "a", "b", "c", ... linked both ways, the cursor on one of them.
+struct Chain {
+  std::vector<std::unique_ptr<fields::Node>> nodes;
+  std::unique_ptr<fields::Node> outside =
+      std::make_unique<fields::Node>(fields::Node{"z"});
+  fields::List list;
+
+  Chain(std::size_t size, std::optional<std::size_t> cursor) {
+    for (std::size_t i = 0; i < size; ++i) {
+      nodes.push_back(std::make_unique<fields::Node>(
+          fields::Node{std::string(1, static_cast<char>('a' + i))}));
+      if (i > 0) {
+        nodes[i - 1]->next = nodes[i].get();
+        nodes[i]->previous = nodes[i - 1].get();
+      }
+    }
+    list.first = size > 0 ? nodes[0].get() : nullptr;
+    list.current = cursor ? nodes[*cursor].get() : nullptr;
+    list.count = static_cast<int>(size);
+  }
+  fields::Node& operator[](std::size_t i) { return *nodes[i]; }
+};
+
+model::ModelList ThreeOnTheSecond() {
+  return model::ModelList{{"a", "b", "c"}, 1, false, 3};
+}
+
+struct PictureCase {
+  std::string name;
+  void (*breaks)(Chain&);
+  std::vector<std::string> lines;
+};
+
+class PictureTest : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(PictureTest, DrawsTheListAsItsFieldsAre) {
+  Chain chain(3, 1);
+  GetParam().breaks(chain);
+  EXPECT_EQ(
+      deep::DrawnFields(chain.list, chain.list.count, chain.list.error, 6),
+      GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PictureTest,
+    testing::Values(
+        PictureCase{"Empty",
+                    [](Chain& chain) { chain.list = fields::List{}; },
+                    {"  (nincs eleme)", "  count: 0, hibajelző: törölve"}},
+        PictureCase{"Sound",
+                    [](Chain&) {},
+                    {"  1. \"a\"", "> 2. \"b\"", "  3. \"c\"",
+                     "  count: 3, hibajelző: törölve"}},
+        PictureCase{
+            "PreviousElsewhere",
+            [](Chain& chain) { chain[2].previous = &chain[0]; },
+            {"  1. \"a\"", "> 2. \"b\"", "  3. \"c\"  previous: a(z) 1.",
+             "  count: 3, hibajelző: törölve"}},
+        PictureCase{
+            "FirstHasAPrevious",
+            [](Chain& chain) { chain[0].previous = chain.outside.get(); },
+            {"  1. \"a\"  previous: a láncon kívüli elem", "> 2. \"b\"",
+             "  3. \"c\"", "  count: 3, hibajelző: törölve"}},
+        PictureCase{
+            "Cycle",
+            [](Chain& chain) { chain[2].next = &chain[0]; },
+            {"  1. \"a\"", "> 2. \"b\"", "  3. \"c\"  next: a(z) 1. (kör)",
+             "  count: 3, hibajelző: törölve"}},
+        PictureCase{"CursorOutsideTheChain",
+                    [](Chain& chain) {
+                      chain.list.current = chain.outside.get();
+                      chain.list.error = true;
+                    },
+                    {"  1. \"a\"", "  2. \"b\"", "  3. \"c\"",
+                     "> a current a láncon kívüli elem",
+                     "  count: 3, hibajelző: beállítva"}},
+        PictureCase{
+            "NoCursor",
+            [](Chain& chain) { chain.list.current = nullptr; },
+            {"  1. \"a\"", "  2. \"b\"", "  3. \"c\"",
+             "  (nincs aktuális elem)", "  count: 3, hibajelző: törölve"}}),
+    tests::CaseName());
+
+TEST(PictureTest, SetsTheTwoSideBySideOrOneAboveTheOther) {
+  const std::vector<std::string> left = {"> 1. \"a\"", "  count: 1"};
+  const std::vector<std::string> right = {"  (nincs eleme)"};
+  EXPECT_EQ(model::Picture("elvárt:", left, "kapott:", right),
+            "  elvárt:" + std::string(31, ' ') + "kapott:\n" + "  > 1. \"a\"" +
+                std::string(30, ' ') + "  (nincs eleme)\n" + "    count: 1\n");
+  const std::vector<std::string> wide = {
+      "  1. " + model::ShortQuoted(std::string(300, 'x')) +
+      "  previous: a láncon kívüli elem"};
+  EXPECT_EQ(
+      model::Picture("elvárt:", left, "kapott:", wide),
+      "  elvárt:\n  > 1. \"a\"\n    count: 1\n  kapott:\n  " + wide[0] + "\n");
+}
+
+TEST(PictureTest, CutsALongTextAndGivesItsLength) {
+  EXPECT_EQ(model::ShortQuoted(std::string(20, 'a')),
+            "\"" + std::string(20, 'a') + "\"");
+  EXPECT_EQ(model::ShortQuoted(std::string(300, 'a')),
+            "\"aaaaaaaaaa…\" (300 karakter)");
+  EXPECT_EQ(model::ShortQuoted("a\"b\\"), "\"a\\x22b\\x5c\"");
+}
+
+struct LinkCase {
+  std::string name;
+  void (*breaks)(Chain&, model::ModelList&);
+  model::LinkFault fault;
+  std::string words;
+};
+
+class LinkTest : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkTest, FindsTheFirstBrokenLink) {
+  Chain chain(3, 1);
+  model::ModelList expected = ThreeOnTheSecond();
+  GetParam().breaks(chain, expected);
+  const auto difference = deep::CompareWithModel(chain.list, expected);
+  ASSERT_TRUE(difference);
+  EXPECT_EQ(difference->fault, GetParam().fault);
+  EXPECT_EQ(difference->words, GetParam().words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, LinkTest,
+    testing::Values(
+        LinkCase{"FirstHasAPrevious",
+                 [](Chain& chain, model::ModelList&) {
+                   chain[0].previous = &chain[2];
+                 },
+                 model::LinkFault::kFirstHasPrevious,
+                 "az első elem previous mezője nem üres"},
+        LinkCase{"WrongPrevious",
+                 [](Chain& chain, model::ModelList&) {
+                   chain[2].previous = &chain[0];
+                 },
+                 model::LinkFault::kBackLink,
+                 "a(z) 2. elem után: next.previous nem maga az elem"},
+        LinkCase{
+            "WrongNextIntoACycle",
+            [](Chain& chain, model::ModelList&) { chain[2].next = &chain[1]; },
+            model::LinkFault::kTooManyOrCycle,
+            "a next mezők köre visszavezet egy korábbi elemre"},
+        LinkCase{"TooMany",
+                 [](Chain&, model::ModelList& expected) {
+                   expected = {{"a", "b"}, 1, false, 2};
+                 },
+                 model::LinkFault::kTooManyOrCycle,
+                 "a next mezők mentén több mint 2 elem van"},
+        LinkCase{"TooFew",
+                 [](Chain&, model::ModelList& expected) {
+                   expected = {{"a", "b", "c", "d"}, 1, false, 4};
+                 },
+                 model::LinkFault::kElementCount,
+                 "a next mezők mentén 3 elem van, a modellben 4"},
+        LinkCase{"WrongText",
+                 [](Chain& chain, model::ModelList&) { chain[1].value = "x"; },
+                 model::LinkFault::kText,
+                 "a(z) 2. elem \"x\", a modellben \"b\""},
+        LinkCase{"TextsInAnotherOrder",
+                 [](Chain& chain, model::ModelList&) {
+                   std::swap(chain[0].value, chain[1].value);
+                 },
+                 model::LinkFault::kOrder,
+                 "a(z) 1. elem \"b\", a modellben \"a\""},
+        LinkCase{
+            "CurrentMissing",
+            [](Chain& chain, model::ModelList&) {
+              chain.list.current = nullptr;
+            },
+            model::LinkFault::kNoCurrent,
+            "nincs aktuális elem, a modellben a kurzor a(z) 2. elemen áll"},
+        LinkCase{"CurrentWrong",
+                 [](Chain& chain, model::ModelList&) {
+                   chain.list.current = &chain[2];
+                 },
+                 model::LinkFault::kCursorElsewhere,
+                 "a kurzor a(z) 3. elemen áll, a modellben a(z) 2. elemen"},
+        LinkCase{
+            "CurrentWhereTheModelHasNone",
+            [](Chain&, model::ModelList& expected) { expected.cursor.reset(); },
+            model::LinkFault::kCursorElsewhere,
+            "a kurzor a(z) 2. elemen áll, a modellben nincs aktuális elem"},
+        LinkCase{"CurrentOutsideTheChain",
+                 [](Chain& chain, model::ModelList&) {
+                   chain.list.current = chain.outside.get();
+                 },
+                 model::LinkFault::kCurrentOutside,
+                 "az aktuális elem nincs a listában"},
+        LinkCase{
+            "ErrorField",
+            [](Chain& chain, model::ModelList&) { chain.list.error = true; },
+            model::LinkFault::kErrorField,
+            "az error mező igaz, a modellben hamis"},
+        LinkCase{"CountField",
+                 [](Chain& chain, model::ModelList&) { chain.list.count = 2; },
+                 model::LinkFault::kCountField,
+                 "a count mező 2, a modellben 3"}),
+    tests::CaseName());
+
+TEST(LinkTest, ASoundListAgrees) {
+  Chain chain(3, 1);
+  EXPECT_FALSE(deep::CompareWithModel(chain.list, ThreeOnTheSecond()));
+  Chain empty(0, std::nullopt);
+  EXPECT_FALSE(deep::CompareWithModel(empty.list, model::ModelList{}));
+}
+
+// Which rule a difference names: by the operation, the state before it and
+// what differed.
+struct RuleCase {
+  std::string name;
+  Program program;  // the last step differs
+  deep::Aspect aspect;
+  model::LinkFault fault;
+  model::Rule rule;
+};
+
+class RuleTest : public testing::TestWithParam<RuleCase> {};
+
+TEST_P(RuleTest, NamesTheRuleTheStepBreaks) {
+  deep::Difference difference;
+  difference.step = GetParam().program.size() - 1;
+  difference.aspect = GetParam().aspect;
+  difference.link_fault = GetParam().fault;
+  EXPECT_EQ(deep::RuleOf(GetParam().program, difference), GetParam().rule);
+  EXPECT_FALSE(model::RuleSentence(GetParam().rule).empty());
+}
+
+const Program kOne = {{Operation::kInsertAfter, "a"}};
+
+Program Then(Program program, Operation operation) {
+  program.push_back({operation, ""});
+  return program;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RuleTest,
+    testing::Values(
+        RuleCase{"ReadWithoutCurrentAnswers",
+                 {{Operation::kReadCurrent, ""}},
+                 deep::Aspect::kAnswer,
+                 {},
+                 model::Rule::kReadWithoutCurrent},
+        RuleCase{"ReadAnswers",
+                 Then(kOne, Operation::kReadCurrent),
+                 deep::Aspect::kAnswer,
+                 {},
+                 model::Rule::kReadCurrent},
+        RuleCase{"IsFirstOnEmptyFlags",
+                 {{Operation::kIsFirst, ""}},
+                 deep::Aspect::kFlag,
+                 {},
+                 model::Rule::kCursorQuestionOnEmpty},
+        RuleCase{"NextOntoTheLastKeepsTheFlag",
+                 Then(Then(Program{{Operation::kInsertAfter, "a"},
+                                   {Operation::kInsertAfter, "b"}},
+                           Operation::kToFirst),
+                      Operation::kNext),
+                 deep::Aspect::kFlag,
+                 {},
+                 model::Rule::kFlagKept},
+        RuleCase{"NextPastTheLastFlags",
+                 Then(kOne, Operation::kNext),
+                 deep::Aspect::kFlag,
+                 {},
+                 model::Rule::kNextPastLast},
+        RuleCase{"TakeErrorClears",
+                 Then(kOne, Operation::kTakeError),
+                 deep::Aspect::kFlag,
+                 {},
+                 model::Rule::kTakeError},
+        RuleCase{"EmptyListClears",
+                 {{Operation::kIsFirst, ""}, {Operation::kReset, ""}},
+                 deep::Aspect::kFlag,
+                 {},
+                 model::Rule::kEmptyList},
+        RuleCase{"InsertBeforeCounts",
+                 {{Operation::kInsertBefore, "a"}},
+                 deep::Aspect::kLinks,
+                 model::LinkFault::kCountField,
+                 model::Rule::kInsertCounts},
+        RuleCase{"InsertAfterLeavesTheCursor",
+                 Program{{Operation::kInsertAfter, "a"},
+                         {Operation::kInsertAfter, "b"}},
+                 deep::Aspect::kLinks, model::LinkFault::kCursorElsewhere,
+                 model::Rule::kInsertAfter},
+        RuleCase{"InsertCutsTheText",
+                 {{Operation::kInsertAfter, std::string(300, 'x')}},
+                 deep::Aspect::kLinks,
+                 model::LinkFault::kText,
+                 model::Rule::kInsertCopiesText},
+        RuleCase{"ToLastMovesTheCursor", Then(kOne, Operation::kToLast),
+                 deep::Aspect::kLinks, model::LinkFault::kNoCurrent,
+                 model::Rule::kToLast},
+        RuleCase{"ABrokenBackLink", Then(kOne, Operation::kIsEmpty),
+                 deep::Aspect::kLinks, model::LinkFault::kBackLink,
+                 model::Rule::kBackLinks},
+        RuleCase{"AnInspectionChangesTheList", Then(kOne, Operation::kLength),
+                 deep::Aspect::kLinks, model::LinkFault::kElementCount,
+                 model::Rule::kInspectionsKeepList}),
+    tests::CaseName());
+
+TEST(RuleTest, AStepThatDoesNotReturnBreaksTheRuleThatAllReturn) {
+  deep::Difference crash;
+  crash.failure = deep::Failure::kCrashed;
+  EXPECT_EQ(deep::RuleOf(kOne, crash), model::Rule::kReturns);
+  crash.failure = deep::Failure::kSanitizer;
+  EXPECT_EQ(deep::RuleOf(kOne, crash), model::Rule::kOwnMemory);
+}
+
+}  // namespace
+
+// list/ with one fault: the list type keeps list/'s fields, so that its
+// links are compared and drawn.
+#define LISTCHECK_FAULTY_LIST(name, insert_after)                        \
+  namespace name {                                                       \
+  struct List : list::List {};                                           \
+  using ElementText = list::ElementText;                                 \
+  bool IsEmpty(List l) { return list::IsEmpty(l); }                      \
+  std::int16_t Length(List l) { return list::Length(l); }                \
+  void ReadCurrent(List& l, ElementText& t) { list::ReadCurrent(l, t); } \
+  bool IsFirst(List& l) { return list::IsFirst(l); }                     \
+  bool IsLast(List& l) { return list::IsLast(l); }                       \
+  bool TakeError(List& l) { return list::TakeError(l); }                 \
+  void ToFirst(List& l) { list::ToFirst(l); }                            \
+  void ToLast(List& l) { list::ToLast(l); }                              \
+  void Next(List& l) { list::Next(l); }                                  \
+  void InsertAfter(List& l, const ElementText& t) insert_after           \
+      void InsertBefore(List& l, const ElementText& t) {                 \
+    list::InsertBefore(l, t);                                            \
+  }                                                                      \
+  struct Implementation {                                                \
+    using List = name::List;                                             \
+    using ElementText = list::ElementText;                               \
+    static List Empty() { return List{list::EmptyList}; }                \
+  };                                                                     \
+  }
+
+// An InsertAfter that leaves the cursor where it was.
+LISTCHECK_FAULTY_LIST(stays, {
+  list::ListNode* const was = l.current;
+  list::InsertAfter(l, t);
+  if (was != nullptr) l.current = was;
+})
+
+// An InsertAfter that keeps only 200 characters of a text.
+LISTCHECK_FAULTY_LIST(cuts, {
+  ElementText cut = t;
+  cut.length = std::min<std::uint8_t>(cut.length, 200);
+  list::InsertAfter(l, cut);
+})
+
+#undef LISTCHECK_FAULTY_LIST
+
+namespace {
+
+template <typename Implementation>
+deep::Shrunk ShrinkFirstFailure(std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  for (;;) {
+    const Program program = model::RandomProgram(random, 60);
+    if (const auto difference = deep::RunProgram<Implementation>(program)) {
+      deep::InProcess<Implementation> runner;
+      return deep::Shrink(runner, program, *difference);
+    }
+  }
+}
+
+TEST(ShrinkTextsTest, KeepsTheElementsTextsApart) {
+  const deep::Shrunk shrunk = ShrinkFirstFailure<stays::Implementation>(1);
+  // Two insertions after one another: the second leaves the cursor on the
+  // first, and the texts say which is which.
+  ASSERT_EQ(shrunk.program.size(), 2u);
+  EXPECT_TRUE(model::IsInsertion(shrunk.program[0].operation));
+  EXPECT_EQ(shrunk.program[0].text, "a");
+  EXPECT_EQ(shrunk.program[1], (model::Step{Operation::kInsertAfter, "b"}));
+  EXPECT_EQ(shrunk.difference.aspect, deep::Aspect::kLinks);
+  EXPECT_EQ(shrunk.difference.picture,
+            "> 1. \"a\"\n  2. \"b\"\n  count: 2, hibajelző: törölve\n");
+  EXPECT_EQ(deep::RuleOf(shrunk.program, shrunk.difference),
+            model::Rule::kInsertAfter);
+}
+
+TEST(ShrinkTextsTest, KeepsATextAsLongAsTheFaultNeedsIt) {
+  const deep::Shrunk shrunk = ShrinkFirstFailure<cuts::Implementation>(1);
+  ASSERT_FALSE(shrunk.program.empty());
+  const model::Step& insertion = shrunk.program[shrunk.difference.step];
+  ASSERT_EQ(insertion.operation, Operation::kInsertAfter);
+  // Halved while it still shows the cut: more than 200, at most 300.
+  EXPECT_GT(insertion.text.size(), 200u);
+  EXPECT_LE(insertion.text.size(), 300u);
+  EXPECT_EQ(shrunk.program.size(), 1u);
+}
+
+TEST(ShrinkTextsTest, NamesTextsInTheOrderTheyAreInserted) {
+  EXPECT_EQ(deep::Label(0), "a");
+  EXPECT_EQ(deep::Label(25), "z");
+  EXPECT_EQ(deep::Label(26), "27");
+  const Program program = {{Operation::kInsertAfter, "xyz"},
+                           {Operation::kNext, ""},
+                           {Operation::kInsertBefore, ""},
+                           {Operation::kInsertBefore, "q"}};
+  EXPECT_EQ(deep::Labelled(program),
+            (Program{{Operation::kInsertAfter, "a"},
+                     {Operation::kNext, ""},
+                     {Operation::kInsertBefore, ""},
+                     {Operation::kInsertBefore, "c"}}));
+}
+
+struct LineCase {
+  std::string name;
+  std::string line;
+  bool valid;
+};
+
+class SavedLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(SavedLineTest, ReadsOnlyProgramsTheRulesDecide) {
+  const auto program = deep::ParseProgram(GetParam().line);
+  EXPECT_EQ(program.has_value(), GetParam().valid);
+  if (program) {
+    EXPECT_EQ(deep::ProgramLine(*program), GetParam().line);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SavedLineTest,
+    testing::Values(
+        LineCase{"Steps", "InsertAfter(\"a\") Next ReadCurrent TakeError",
+                 true},
+        LineCase{"Escapes", "InsertBefore(\"a b\\x22\\x5c\\x0a\") IsLast",
+                 true},
+        LineCase{"EmptyText", "InsertAfter(\"\") EmptyList IsEmpty", true},
+        LineCase{"UnknownOperation", "InsertAfter(\"a\") Previous", false},
+        LineCase{"TextNotClosed", "InsertAfter(\"a) Next", false},
+        LineCase{"BadEscape", "InsertAfter(\"\\xg1\")", false},
+        LineCase{"NoText", "InsertAfter Next", false},
+        LineCase{"TextOnAMove", "Next(\"a\")", false},
+        LineCase{"NotDecided", "InsertAfter(\"a\") Next IsFirst", false},
+        LineCase{"Nothing", "", false}),
+    tests::CaseName());
+
+TEST(CxxLiteralTest, WritesBytesAsCompilersReadThem) {
+  EXPECT_EQ(deep::CxxLiteral("ab"), "\"ab\"");
+  EXPECT_EQ(deep::CxxLiteral("a\"b\\"), "\"a\\x22\" \"b\\x5c\"");
+  // A hex escape would take the digit after it.
+  EXPECT_EQ(deep::CxxLiteral("\x01"
+                             "a"),
+            "\"\\x01\" \"a\"");
+  EXPECT_EQ(deep::CxxLiteral("\x01z"), "\"\\x01z\"");
+  EXPECT_EQ(deep::CxxLiteral("?"
+                             "?="),
+            "\"\\x3f\\x3f=\"");
+  EXPECT_EQ(deep::CxxLiteral("ő"), "\"ő\"");
+}
+
+}  // namespace
