@@ -106,6 +106,7 @@ std::string ShellWord(std::string_view word) {
   return quoted + "'";
 }
 
+#ifdef _WIN32
 // Double quotes for cmd.exe where a word has a space.
 std::string CmdWord(std::string_view word) {
   std::string text(word);
@@ -113,6 +114,7 @@ std::string CmdWord(std::string_view word) {
   if (text.find_first_of(" &()^%") == std::string::npos) return text;
   return "\"" + text + "\"";
 }
+#endif
 
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -466,26 +468,27 @@ std::string ReplayProgram(std::span<const model::Program> programs,
 std::string BuildCommands(std::string_view file, const Names& names) {
   const std::vector<std::string_view> sources = Lines(names.sources);
   std::string gcc = "g++";
-  std::string cl = "cl /nologo /utf-8 /EHsc /std:c++20";
   // -std=c++20 would be a warning for the C sources.
   if (!names.c_header) gcc += " -std=c++20";
   gcc += " -I" + ShellWord(names.include_dir);
-  cl += " /I" + CmdWord(names.include_dir);
-  if (names.has_main) {
-    gcc += " -Dmain=listcheck_their_main";
-    cl += " /Dmain=listcheck_their_main";
-  }
+  if (names.has_main) gcc += " -Dmain=listcheck_their_main";
   gcc += " " + ShellWord(file);
-  cl += " " + CmdWord(file);
   if (names.c_header) gcc += " -x c";
-  for (const std::string_view source : sources) {
-    gcc += " " + ShellWord(source);
-    cl += " " + CmdWord(source);
-  }
+  for (const std::string_view source : sources) gcc += " " + ShellWord(source);
   if (names.c_header) gcc += " -x none";
   gcc += " -o replay && ./replay";
+#ifdef _WIN32
+  // MSVC reads the source as UTF-8 only when told; it compiles .c as C.
+  std::string cl =
+      "cl /nologo /utf-8 /EHsc /std:c++20 /I" + CmdWord(names.include_dir);
+  if (names.has_main) cl += " /Dmain=listcheck_their_main";
+  cl += " " + CmdWord(file);
+  for (const std::string_view source : sources) cl += " " + CmdWord(source);
   cl += " /Fe:replay.exe && replay.exe";
   return "  " + gcc + "\n  " + cl + "\n";
+#else
+  return "  " + gcc + "\n";
+#endif
 }
 
 }  // namespace deep

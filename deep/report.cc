@@ -258,7 +258,7 @@ std::string FaultsReport(std::uint64_t seed, std::uint64_t programs,
   } else {
     out += "A próbaprogram, amely minden lépés után ellenőriz: " + file + "\n";
   }
-  out += "Fordítása és futtatása a lista-típus forrásaival (g++, MSVC):\n";
+  out += "Fordítása és futtatása a lista-típus forrásaival:\n";
   out += BuildCommands(file, names);
   return out;
 }

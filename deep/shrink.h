@@ -4,9 +4,9 @@
 // single steps, and gives the inserted texts short names of their own
 // ("a", "b", "c" in the order they are inserted) or halves them, keeping
 // every element's text distinct from the others, so that the program
-// still shows which element is where; an empty text stays empty. It goes
-// on until no smaller program fails so; a program no smaller one can
-// stand for is kept as it is.
+// still shows which element is where; an empty or a long text stays only
+// where the fault needs it. It goes on until no smaller program fails so;
+// a program no smaller one can stand for is kept as it is.
 //
 // The runner is anything with `std::optional<Difference> Run(program)`:
 // the isolated child of the deep check, or InProcess in the tests.
@@ -128,22 +128,18 @@ inline bool Distinct(const model::Program& program, std::size_t at,
   return true;
 }
 
-// `program` with its inserted texts named by Label, where a text is not
-// empty and not shorter than its label.
+// `program` with each inserted text named by Label.
 inline model::Program Labelled(model::Program program) {
   std::size_t insertion = 0;
   for (model::Step& step : program) {
-    if (!model::IsInsertion(step.operation)) continue;
-    std::string label = Label(insertion++);
-    if (!step.text.empty() && step.text.size() >= label.size()) {
-      step.text = std::move(label);
-    }
+    if (model::IsInsertion(step.operation)) step.text = Label(insertion++);
   }
   return program;
 }
 
-// Every text a step shorter, or the same length and its label: each change
-// makes the texts simpler, so the shrinking ends.
+// All texts named at once; else each text shorter, or the same length and
+// its label: each change but the first makes the texts shorter, and the
+// first is taken once, so the shrinking ends.
 template <typename Runner>
 bool ShortenTexts(Runner& runner, Shrunk& shrunk, const Target& target) {
   if (const model::Program labelled = Labelled(shrunk.program);

@@ -449,7 +449,7 @@ TEST(ShrinkTextsTest, NamesTextsInTheOrderTheyAreInserted) {
   EXPECT_EQ(deep::Labelled(program),
             (Program{{Operation::kInsertAfter, "a"},
                      {Operation::kNext, ""},
-                     {Operation::kInsertBefore, ""},
+                     {Operation::kInsertBefore, "b"},
                      {Operation::kInsertBefore, "c"}}));
 }
 

@@ -255,6 +255,33 @@ TEST(RandomProgramTest, EveryProgramIsOneTheRulesDecide) {
   }
 }
 
+TEST(RandomProgramTest, HoldsWhatTheFaultsOfStudentsNeed) {
+  std::mt19937_64 random(1);
+  int empty_texts = 0, long_texts = 0, one_character = 0, resets = 0,
+      one_step = 0, texts_elsewhere = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const Program program = model::RandomProgram(random, 60);
+    one_step += program.size() == 1 ? 1 : 0;
+    for (const model::Step& step : program) {
+      resets += step.operation == Operation::kReset ? 1 : 0;
+      if (!model::IsInsertion(step.operation)) {
+        texts_elsewhere += step.text.empty() ? 0 : 1;
+        continue;
+      }
+      empty_texts += step.text.empty() ? 1 : 0;
+      one_character += step.text.size() == 1 ? 1 : 0;
+      // Around the 255 characters an element holds, on both sides.
+      long_texts += step.text.size() >= 250 && step.text.size() <= 300 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(empty_texts, 100);
+  EXPECT_GT(long_texts, 100);
+  EXPECT_GT(one_character, 1000);
+  EXPECT_GT(resets, 100);
+  EXPECT_GT(one_step, 10);
+  EXPECT_EQ(texts_elsewhere, 0);
+}
+
 }  // namespace
 
 // list/ with Next setting the flag when it arrives on the last element.

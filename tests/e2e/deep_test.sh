@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # listcheck-deep built with list/: every program agrees with the model, the
-# same options give the same words, and a wrong command line gives status 2.
+# same options give the same words, --help, the command line's edges, and
+# the progress line of a long run on a terminal and nowhere else.
 #   deep_test.sh LISTCHECK_DEEP
 set -uo pipefail
 deep=$1
@@ -29,5 +30,46 @@ for wrong in "--seed" "--seed x" "--programs 0" "--programs -1" "--steps 3" \
   [ "$status" = 2 ] || fail "'$wrong': exit status $status, want 2"
   [[ $usage == "használat: listcheck-deep"* ]] || fail "'$wrong': no usage line"
 done
+help=$("$deep" --help)
+status=$?
+[ "$status" = 0 ] || fail "--help: exit status $status, want 0"
+[[ $help == "használat: listcheck-deep"*"--replay"*"--failures"* ]] ||
+  fail "--help: no usage on standard output"
+
+# The edges: a 20-digit number is too big, 19 digits are a seed, one
+# program is a run, an empty number none.
+for wrong in "--seed 12345678901234567890" "--programs ''" "--timeout 0"; do
+  eval "\"\$deep\" $wrong" >/dev/null 2>&1
+  [ $? = 2 ] || fail "'$wrong' was taken"
+done
+[[ $("$deep" --seed 1234567890123456789 --programs 1) == *"mind a(z) 1 véletlen program"*"kezdőérték: 1234567890123456789"* ]] ||
+  fail "a 19-digit seed and one program were not taken"
+# The default run: seed 1, programs of at most 60 steps; its step total is
+# that of these programs (pinned, as the seed pins them).
+[[ $("$deep" --programs 100) == *"mind a(z) 100 véletlen program (3237 lépés, kezdőérték: 1)"* ]] ||
+  fail "the default seed's 100 programs do not come to 3237 steps: $("$deep" --programs 100)"
+
+# A long run shows how far it is on a terminal, and wipes it at the end;
+# in a file, nothing but the report.
+work=$(mktemp -d)
+trap 'tmux -S "$work/tmux.sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+"$deep" --programs 3000 >"$work/file.txt" 2>&1
+[ "$(wc -l <"$work/file.txt")" = 1 ] && ! grep -q $'\r' "$work/file.txt" ||
+  fail "a run into a file wrote more than its report: $(od -c "$work/file.txt" | head -3)"
+tmux -S "$work/tmux.sock" -f /dev/null new-session -d -s deep -x 100 -y 10 \
+  "'$deep' --programs 400000; echo done >'$work/done'; sleep 30"
+seen=0
+for ((tries = 0; tries < 1500; tries++)); do
+  [ -e "$work/done" ] && break
+  if tmux -S "$work/tmux.sock" capture-pane -p -t deep | grep -q ' / 400000 program'; then
+    seen=1
+  fi
+  sleep 0.02
+done
+[ "$seen" = 1 ] || fail "no progress line on the terminal"
+screen=$(tmux -S "$work/tmux.sock" capture-pane -p -t deep)
+[[ $screen == *"mind a(z) 400000 véletlen program"* && $screen != *" / 400000 program"* ]] ||
+  fail "the progress line was not wiped: $screen"
+
 [ "$failed" = 0 ] && echo "ok (listcheck-deep)"
 exit "$failed"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds listcheck and listcheck-deep against a list type of examples/, as
 # a user builds them against theirs, and checks what they say.
-#   examples_test.sh SOURCE_DIR CASE
+#   examples_test.sh SOURCE_DIR CASE LISTCHECK_DEEP_OF_LIST
 # CASE is an example's name (built from examples/), outside_the_tree (an
 # example copied to a folder that no file of the project knows), or
 # missing_operation (an example without Next: the build must fail with one
@@ -10,6 +10,7 @@ set -uo pipefail
 
 source_dir=$(realpath "$1")
 case_name=$2
+deep_of_list=$(realpath "$3")  # listcheck-deep built with list/
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -37,8 +38,9 @@ verdicts() {
 # The deep check must find the mistake and shrink it to at most `most`
 # steps.
 deep_finds() {
-  local most=$1 status steps
-  "$work/build/deep/listcheck-deep" >"$work/deep.txt"
+  local most=$1 example=$2 status steps
+  (cd "$work" && "$work/build/deep/listcheck-deep" --replay replay.cpp \
+    --failures failures.txt >"$work/deep.txt")
   status=$?
   cat "$work/deep.txt"
   [ "$status" = 1 ] || fail "listcheck-deep exit status $status, want 1"
@@ -47,7 +49,45 @@ deep_finds() {
     fail "the shrunk program has '$steps' steps, want at most $most"
   grep -q '^C++ részlet' "$work/deep.txt" || fail "no C++ fragment"
   "$work/build/deep/listcheck-deep" >"$work/again.txt"
-  cmp -s "$work/again.txt" "$work/deep.txt" || fail "two runs said different things"
+  # The report as a whole, the folders of this machine left out.
+  local golden=$source_dir/tests/golden/$example.txt
+  if [ -f "$golden" ]; then
+    sed "s|$source_dir|SOURCE|g" "$work/again.txt" >"$work/report.txt"
+    cmp -s "$work/report.txt" "$golden" ||
+      fail "the report differs from $golden: $(diff "$golden" "$work/report.txt")"
+  fi
+  replay_fails
+  replay_agrees_with_list
+}
+
+# The replay program, built with the command the report gives, fails at
+# the step the report names.
+replay_fails() {
+  local command step
+  command=$(grep -m 1 '^  g++ ' "$work/deep.txt")
+  step=$(grep -m 1 -o '^A(z) [0-9]*\. lépésnél ([^)]*)' "$work/deep.txt")
+  (cd "$work" && bash -c "$command" >"$work/replay.txt" 2>&1)
+  status=$?
+  cat "$work/replay.txt"
+  [ "$status" = 1 ] || fail "the replay program exit status $status, want 1"
+  grep -qF "$step" "$work/replay.txt" || fail "the replay does not name '$step'"
+}
+
+# The saved programs run first; list/ agrees on them, and the replay
+# program built with list/ exits 0.
+replay_agrees_with_list() {
+  local out status
+  out=$(cd "$work" && "$deep_of_list" --programs 10 --failures failures.txt \
+    --replay list_replay.cpp)
+  status=$?
+  [ "$status" = 0 ] || fail "list/ on the saved programs: status $status: $out"
+  [[ $out == *"az elmentett 1 program közül 1 egyezett a modellel"* ]] ||
+    fail "no line on the saved programs: $out"
+  (cd "$work" && g++ -std=c++20 -I"$source_dir" list_replay.cpp \
+    "$source_dir/list/list.cc" "$source_dir/list/node_store.cc" \
+    -o list_replay && ./list_replay >"$work/list_replay.txt" 2>&1)
+  status=$?
+  [ "$status" = 0 ] || fail "the replay built with list/: status $status: $(cat "$work/list_replay.txt")"
 }
 
 expect_example() {
@@ -56,7 +96,7 @@ expect_example() {
   local got
   got=$(verdicts)
   [ "$got" = "$want" ] || fail "verdicts '$got', want '$want'"
-  deep_finds "$most"
+  deep_finds "$most" "$(basename "$dir")"
 }
 
 examples=$source_dir/examples

@@ -93,7 +93,8 @@ expect_unfinished_on_terminal() {
 }
 
 deep() {
-  timeout 300 "${run[@]}" "$build_dir/deep/listcheck-deep$exe" "$@" >"$work/deep.out" 2>&1
+  timeout 300 "${run[@]}" "$build_dir/deep/listcheck-deep$exe" "$@" \
+    >"$work/deep.out" 2>&1
   echo $? >"$work/deep.status"
 }
 expect_deep_agrees() {
@@ -118,6 +119,20 @@ expect_deep_reports() {
 }
 
 unfinished() { echo "A(z) $1. axióma ellenőrzése nem fejeződött be: $2"; }
+
+# The replay program, built in the test's folder with the g++ command the
+# report prints, fails and names the step where the report says it differs.
+expect_replay_fails() {
+  local command step status
+  command=$(grep -m 1 '^  g++ ' "$work/deep.out")
+  step=$(grep -m 1 -o '^A(z) [0-9]*\. lépésnél ([^)]*)' "$work/deep.out")
+  [ -s "$work/replay.cpp" ] || fail "no replay program was written"
+  (cd "$work" && bash -c "$command" >"$work/replay.out" 2>&1)
+  status=$?
+  cat "$work/replay.out"
+  [ "$status" = 1 ] || fail "the replay program exit status $status, want 1"
+  grep -qF "$step" "$work/replay.out" || fail "the replay does not name '$step'"
+}
 all_hold="1=Igaz 2=Igaz 3=Igaz 5=Igaz "
 
 case $case_name in
@@ -232,6 +247,33 @@ case $case_name in
     must_build
     expect_unfinished "1=Igaz 2=Igaz 3=Igaz " "$(unfinished 5 "a lista-típus befejezte a programot (exit)")"
     expect_deep_reports "" "lépésnél (Next) a lista-típus befejezte a folyamatot:" "kilépett 4 kóddal"
+    ;;
+  two_faults)  # a TakeError that keeps the flag, an InsertBefore that does not count
+    from student
+    edit list.cpp 's/^  list.error = false;$//'
+    edit list.cpp '94s/^  list.count++;$//'
+    must_build
+    expect_deep_reports "" "listcheck-deep: 2 eltérés a modelltől" \
+      "1. eltérés, a(z) " "2. eltérés, a(z) " \
+      "A megszegett szabály: A TakeError a hibajelző addigi értékét adja" \
+      "A megszegett szabály: Minden beszúrás eggyel növeli a count értékét."
+    ;;
+  replay_of_a_record)  # hossz/betuk read by their places, a main of its own
+    from student
+    printf '#include "list.h"\nint main() { return 3; }\n' >"$dir/main.cpp"
+    edit list.cpp 's/^  list.error = false;$//'
+    must_build
+    expect_deep_reports "--replay $work/replay.cpp" \
+      "A próbaprogram, amely minden lépés után ellenőriz: $work/replay.cpp" \
+      "-Dmain=listcheck_their_main"
+    expect_replay_fails
+    ;;
+  replay_in_c)  # List*, a Pascal string, C sources
+    from in_c
+    edit list.c 's/^  list->error = false;$//'
+    must_build
+    expect_deep_reports "--replay $work/replay.cpp" "TakeError(&list);" " -x c "
+    expect_replay_fails
     ;;
   use_after_free)  # answers right; only the sanitizers see it
     from student
