@@ -44,15 +44,16 @@ struct LinkDifference {
   std::string words;
 };
 
-// The nodes from first along next, at most `bound` of them and each once:
-// a cycle ends the walk where it closes.
+// The nodes from first along next, at most `bound` of them; with
+// `each_once`, a cycle ends the walk where it closes (a search per node,
+// so only for a report).
 template <HasDataModelFields List>
-auto Chain(const List& list, std::size_t bound) {
+auto Chain(const List& list, std::size_t bound, bool each_once) {
   using Node = std::remove_cvref_t<decltype(*list.first)>;
   std::vector<const Node*> nodes;
   for (const Node* node = list.first; node != nullptr && nodes.size() < bound;
        node = node->next) {
-    if (std::ranges::find(nodes, node) != nodes.end()) break;
+    if (each_once && std::ranges::find(nodes, node) != nodes.end()) break;
     nodes.push_back(node);
   }
   return nodes;
@@ -68,7 +69,14 @@ std::optional<LinkDifference> CompareWithModel(
     return LinkDifference{model::LinkFault::kFirstHasPrevious,
                           "az első elem previous mezője nem üres"};
   }
-  const auto nodes = Chain(list, size + 1);
+  const auto nodes = Chain(list, size + 1, false);
+  if (nodes.size() > size) {
+    const bool cycle = Chain(list, size + 1, true).size() <= size;
+    return LinkDifference{
+        model::LinkFault::kTooManyOrCycle,
+        cycle ? "a next mezők köre visszavezet egy korábbi elemre"
+              : "a next mezők mentén több mint " + count + " elem van"};
+  }
   for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
     if (nodes[i]->next->previous != nodes[i]) {
       return LinkDifference{model::LinkFault::kBackLink,
@@ -76,34 +84,27 @@ std::optional<LinkDifference> CompareWithModel(
                                 ". elem után: next.previous nem maga az elem"};
     }
   }
-  const bool cycle =
-      !nodes.empty() && nodes.back()->next != nullptr && nodes.size() <= size;
-  if (nodes.size() > size || cycle) {
-    return LinkDifference{
-        model::LinkFault::kTooManyOrCycle,
-        cycle ? "a next mezők köre visszavezet egy korábbi elemre"
-              : "a next mezők mentén több mint " + count + " elem van"};
-  }
   if (nodes.size() != size) {
     return LinkDifference{model::LinkFault::kElementCount,
                           "a next mezők mentén " +
                               std::to_string(nodes.size()) +
                               " elem van, a modellben " + count};
   }
-  std::vector<std::string> texts(nodes.size());
-  std::ranges::transform(nodes, texts.begin(), [](const auto* node) {
-    return undertest::BytesOf(node->value);
-  });
   for (std::size_t i = 0; i < size; ++i) {
-    if (texts[i] != expected.texts[i]) {
-      std::vector<std::string> sorted = texts;
+    if (const std::string text = undertest::BytesOf(nodes[i]->value);
+        text != expected.texts[i]) {
+      // The model's texts in another order, or other texts.
+      std::vector<std::string> texts(nodes.size());
+      std::ranges::transform(nodes, texts.begin(), [](const auto* node) {
+        return undertest::BytesOf(node->value);
+      });
       std::vector<std::string> wanted = expected.texts;
-      std::ranges::sort(sorted);
+      std::ranges::sort(texts);
       std::ranges::sort(wanted);
       return LinkDifference{
-          sorted == wanted ? model::LinkFault::kOrder : model::LinkFault::kText,
+          texts == wanted ? model::LinkFault::kOrder : model::LinkFault::kText,
           "a(z) " + std::to_string(i + 1) + ". elem " +
-              model::ShortQuoted(texts[i]) + ", a modellben " +
+              model::ShortQuoted(text) + ", a modellben " +
               model::ShortQuoted(expected.texts[i])};
     }
   }
@@ -159,7 +160,7 @@ std::optional<LinkDifference> CompareWithModel(
 template <HasDataModelFields List>
 std::vector<std::string> DrawnFields(const List& list, long long count,
                                      bool error, std::size_t bound) {
-  const auto nodes = Chain(list, bound);
+  const auto nodes = Chain(list, bound, true);
   const auto place = [&nodes](const auto* node) -> std::string {
     if (node == nullptr) return "üres";
     const auto found = std::ranges::find(nodes, node);

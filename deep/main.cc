@@ -200,7 +200,8 @@ int Run(const Options& options) {
       files_written = false;
     }
     if (!options.replay.empty() && !kept.empty() &&
-        !WriteFile(options.replay, deep::ReplayProgram(kept, names))) {
+        !WriteFile(options.replay,
+                   deep::ReplayProgram(kept, options.replay, names))) {
       Print(stderr, "listcheck-deep: " + options.replay + ": nem írható\n");
       files_written = false;
     }

@@ -231,10 +231,10 @@ std::string CheckHelpers(const Names& names) {
   if (!names.link_fields) return out;
   out +=
       "\n"
-      "[[maybe_unused]] bool Links(const char* what) {\n"
+      "[[maybe_unused]] bool Links(const std::string& what) {\n"
       "  std::printf(\"A(z) %d. lépésnél (%s) a lista szerkezete a lépés után "
       "eltér:\\n  %s\\n\",\n"
-      "              step, step_name, what);\n"
+      "              step, step_name, what.c_str());\n"
       "  return false;\n"
       "}\n"
       "\n"
@@ -245,7 +245,6 @@ std::string CheckHelpers(const Names& names) {
       "[[maybe_unused]] bool SameLinks(const List& list, const char* const* "
       "texts, int size,\n"
       "               int cursor, long long count) {\n"
-      "  static_cast<void>(count);\n"
       "  if (list.first != nullptr && list.first->previous != nullptr) {\n"
       "    return Links(\"az első elem previous mezője nem üres\");\n"
       "  }\n"
@@ -256,30 +255,47 @@ std::string CheckHelpers(const Names& names) {
       "  for (; node != nullptr && index <= size; node = node->next, ++index) "
       "{\n"
       "    if (node->previous != previous) {\n"
-      "      return Links(\"egy elem previous mezője nem az előző elem\");\n"
+      "      return Links(\"a(z) \" + std::to_string(index + 1) +\n"
+      "                   \". elem previous mezője nem az előző elem\");\n"
       "    }\n"
       "    if (index < size && Read(node->value) != texts[index]) {\n"
-      "      return Links(\"egy elem szövege nem a szabályok szerinti\");\n"
+      "      return Links(\"a(z) \" + std::to_string(index + 1) + \". elem \" "
+      "+\n"
+      "                   Quoted(Read(node->value)) + \", elvárt: \" +\n"
+      "                   Quoted(texts[index]));\n"
       "    }\n"
       "    if (node == list.current) current = index;\n"
       "    previous = node;\n"
       "  }\n"
       "  if (index != size) {\n"
-      "    return Links(\"a next mezők mentén nem annyi elem van, amennyi a "
-      "szabályok szerint\");\n"
+      "    return Links(\"a next mezők mentén \" +\n"
+      "                 (index > size ? \"több mint \" + std::to_string(size)\n"
+      "                               : std::to_string(index)) +\n"
+      "                 \" elem van, elvárt: \" + std::to_string(size));\n"
       "  }\n"
       "  if (list.current != nullptr && current < 0) {\n"
       "    return Links(\"az aktuális elem nincs a listában\");\n"
       "  }\n"
       "  if (current != cursor) {\n"
-      "    return Links(\"a kurzor nem azon az elemen áll, amelyen a szabályok "
-      "szerint\");\n"
+      "    return Links(\"a kurzor helye: \" +\n"
+      "                 (current < 0 ? std::string(\"nincs aktuális elem\")\n"
+      "                              : \"a(z) \" + std::to_string(current + 1) "
+      "+\n"
+      "                                    \". elem\") +\n"
+      "                 \", elvárt: \" +\n"
+      "                 (cursor < 0 ? std::string(\"nincs aktuális elem\")\n"
+      "                             : \"a(z) \" + std::to_string(cursor + 1) "
+      "+\n"
+      "                                   \". elem\"));\n"
       "  }\n";
   if (names.count_field) {
     out +=
         "  if (static_cast<long long>(list.count) != count) {\n"
-        "    return Links(\"a count mező nem a beszúrt elemek száma\");\n"
+        "    return Links(\"a count mező \" + std::to_string(list.count) +\n"
+        "                 \", elvárt: \" + std::to_string(count));\n"
         "  }\n";
+  } else {
+    out += "  static_cast<void>(count);\n";
   }
   out += "  return true;\n}\n";
   return out;
@@ -418,7 +434,7 @@ std::string ReplayFragment(const model::Program& program,
 }
 
 std::string ReplayProgram(std::span<const model::Program> programs,
-                          const Names& names) {
+                          std::string_view file, const Names& names) {
   std::string out =
       "// A replay program written by listcheck-deep. It runs on the list "
       "type\n"
@@ -426,8 +442,8 @@ std::string ReplayProgram(std::span<const model::Program> programs,
       "// checks after every step what listcheck-deep checked. Exit status: "
       "0\n"
       "// when every step agrees with the rules, 1 when one does not.\n//\n";
-  for (const std::string_view line :
-       Lines(BuildCommands("replay.cpp", names))) {
+  const std::string commands = BuildCommands(file, names);
+  for (const std::string_view line : Lines(commands)) {
     out += "//" + std::string(line) + "\n";
   }
   out +=

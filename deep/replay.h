@@ -28,9 +28,10 @@ struct Fault {
 std::string ReplayFragment(const model::Program& program,
                            const Difference& difference, const Names& names);
 
-// A whole program that replays each of `programs`.
+// A whole program, to be written to `file`, that replays each of
+// `programs`.
 std::string ReplayProgram(std::span<const model::Program> programs,
-                          const Names& names);
+                          std::string_view file, const Names& names);
 
 // The commands that build the replay program `file` with the list type's
 // sources, for g++ and for MSVC's cl, one per line and indented.

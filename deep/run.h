@@ -183,8 +183,8 @@ std::vector<std::string> DrawnActual(typename Implementation::List& list,
   if constexpr (HasDataModelFields<List>) {
     return DrawnFields(list, count, error, expected.texts.size() + 3);
   } else {
-    return {"  (az elemei nem látszanak: a List-nek nincsenek first,",
-            "  current, next, previous és value mezői)",
+    return {"  (az elemei nem látszanak: a first, current, next,",
+            "  previous és value mezők nincsenek meg mind)",
             model::StateLine(count, error)};
   }
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "deep/links.h"
@@ -243,6 +244,69 @@ INSTANTIATE_TEST_SUITE_P(
                  model::LinkFault::kCountField,
                  "a count mező 2, a modellben 3"}),
     tests::CaseName());
+
+// Nodes without a previous link: not the data model, so its links are not
+// compared; what its operations answer still is.
+namespace partial {
+
+struct Node {
+  list::ElementText value;
+  Node* next = nullptr;
+};
+struct List {
+  Node* first = nullptr;
+  Node* current = nullptr;
+  bool error = false;
+};
+using ElementText = list::ElementText;
+
+bool IsEmpty(List l) { return l.first == nullptr; }
+int Length(List) { return 0; }  // no count at all
+void ReadCurrent(List& l, ElementText& t) {
+  if (l.current == nullptr) {
+    l.error = true;
+  } else {
+    t = l.current->value;
+  }
+}
+bool IsFirst(List& l) { return l.current == l.first; }
+bool IsLast(List& l) {
+  return l.current != nullptr && l.current->next == nullptr;
+}
+bool TakeError(List& l) { return std::exchange(l.error, false); }
+void ToFirst(List& l) { l.current = l.first; }
+void ToLast(List&) {}
+void Next(List&) {}
+void InsertAfter(List& l, const ElementText& t) {
+  static Node nodes[8];
+  static int used = 0;
+  Node* node = &nodes[used++ % 8];
+  *node = Node{t};
+  l.first = l.current = node;
+}
+void InsertBefore(List& l, const ElementText& t) { InsertAfter(l, t); }
+
+struct Implementation {
+  using List = partial::List;
+  using ElementText = partial::ElementText;
+  static List Empty() { return {}; }
+};
+
+}  // namespace partial
+
+TEST(LinkTest, AListWithSomeFieldsIsComparedWhereItCanBe) {
+  static_assert(!deep::HasDataModelFields<partial::List>);
+  static_assert(deep::HasErrorField<partial::List>);
+  const auto difference = deep::RunProgram<partial::Implementation>(
+      {{Operation::kInsertAfter, "a"}, {Operation::kLength, ""}});
+  ASSERT_TRUE(difference);
+  EXPECT_EQ(difference->step, 1u);
+  EXPECT_EQ(difference->actual, "0");
+  EXPECT_EQ(difference->picture,
+            "  (az elemei nem látszanak: a first, current, next,\n"
+            "  previous és value mezők nincsenek meg mind)\n"
+            "  count: 0, hibajelző: törölve\n");
+}
 
 TEST(LinkTest, ASoundListAgrees) {
   Chain chain(3, 1);

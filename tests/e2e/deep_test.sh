@@ -56,19 +56,20 @@ trap 'tmux -S "$work/tmux.sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 "$deep" --programs 3000 >"$work/file.txt" 2>&1
 [ "$(wc -l <"$work/file.txt")" = 1 ] && ! grep -q $'\r' "$work/file.txt" ||
   fail "a run into a file wrote more than its report: $(od -c "$work/file.txt" | head -3)"
+# 300000 programs take about 2 s, and ten times that under the sanitizers.
 tmux -S "$work/tmux.sock" -f /dev/null new-session -d -s deep -x 100 -y 10 \
-  "'$deep' --programs 400000; echo done >'$work/done'; sleep 30"
+  "'$deep' --programs 300000; echo done >'$work/done'; sleep 60"
 seen=0
-for ((tries = 0; tries < 1500; tries++)); do
+for ((tries = 0; tries < 6000; tries++)); do
   [ -e "$work/done" ] && break
-  if tmux -S "$work/tmux.sock" capture-pane -p -t deep | grep -q ' / 400000 program'; then
+  if tmux -S "$work/tmux.sock" capture-pane -p -t deep | grep -q ' / 300000 program'; then
     seen=1
   fi
   sleep 0.02
 done
 [ "$seen" = 1 ] || fail "no progress line on the terminal"
 screen=$(tmux -S "$work/tmux.sock" capture-pane -p -t deep)
-[[ $screen == *"mind a(z) 400000 véletlen program"* && $screen != *" / 400000 program"* ]] ||
+[[ $screen == *"mind a(z) 300000 véletlen program"* && $screen != *" / 300000 program"* ]] ||
   fail "the progress line was not wiped: $screen"
 
 [ "$failed" = 0 ] && echo "ok (listcheck-deep)"
