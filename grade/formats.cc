@@ -1,0 +1,369 @@
+#include "grade/formats.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <vector>
+
+namespace grade {
+namespace {
+
+// Columns as a terminal shows them: UTF-8 characters, not bytes.
+std::size_t Columns(std::string_view text) {
+  return static_cast<std::size_t>(std::ranges::count_if(text, [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// `text` in `width` columns: padded, or cut at the front with "…".
+std::string Cell(std::string_view text, std::size_t width) {
+  if (Columns(text) > width) {
+    while (Columns(text) > width - 1) {
+      text.remove_prefix(1);
+      while (!text.empty() &&
+             (static_cast<unsigned char>(text.front()) & 0xC0) == 0x80) {
+        text.remove_prefix(1);
+      }
+    }
+    return "…" + std::string(text);
+  }
+  return std::string(text) + std::string(width - Columns(text), ' ');
+}
+
+std::string_view VerdictWord(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::kHolds:
+      return "Igaz";
+    case Verdict::kFails:
+      return "Hamis";
+    case Verdict::kUnfinished:
+      return "leállt";
+    case Verdict::kNotRun:
+      break;
+  }
+  return "–";
+}
+
+std::string_view DeepWord(const FolderResult& result) {
+  if (!result.built) {
+    return result.timed_out ? "a fordítás kifutott" : "nem fordult le";
+  }
+  switch (result.deep) {
+    case Deep::kAgrees:
+      return "egyezik";
+    case Deep::kDiffers:
+      return "eltér";
+    case Deep::kCrashed:
+      return "összeomlott";
+    case Deep::kHung:
+      return "nem tért vissza";
+    case Deep::kFailedToRun:
+      return "nem futott";
+    case Deep::kNotRun:
+      break;
+  }
+  return "–";
+}
+
+std::string Seconds(double seconds) {
+  std::array<char, 16> text{};
+  static_cast<void>(std::snprintf(text.data(), text.size(), "%.1f s", seconds));
+  std::string out(text.data());
+  std::ranges::replace(out, '.', ',');  // the Hungarian decimal comma
+  return out;
+}
+
+// The first line of a build log that names an error (a compiler's
+// "error:", CMake's "CMake Error"), else its last line.
+std::string BuildReason(const std::string& log) {
+  for (const std::string_view mark : {"error:", "Error"}) {
+    std::size_t at = 0;
+    while (at < log.size()) {
+      const std::size_t end = std::min(log.find('\n', at), log.size());
+      const std::string_view line(log.data() + at, end - at);
+      if (line.find(mark) != std::string_view::npos) return std::string(line);
+      at = end + 1;
+    }
+  }
+  std::string_view rest = log;
+  while (!rest.empty() && rest.back() == '\n') rest.remove_suffix(1);
+  const std::size_t start = rest.rfind('\n');
+  return std::string(start == std::string_view::npos ? rest
+                                                     : rest.substr(start + 1));
+}
+
+std::string Escaped(std::string_view text) {
+  std::string out;
+  for (const char c : ValidUtf8(text, true)) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : ValidUtf8(text, false)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (byte < 0x20) {
+      std::array<char, 8> escape{};
+      static_cast<void>(
+          std::snprintf(escape.data(), escape.size(), "\\u%04x", byte));
+      out += escape.data();
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// One check of a folder as the formats give it.
+struct Check {
+  std::string name;
+  enum { kPassed, kFailed, kError, kSkipped } outcome;
+  std::string message;
+  std::string output;
+};
+
+std::vector<Check> ChecksOf(const FolderResult& result) {
+  std::vector<Check> checks;
+  checks.push_back({"fordítás", result.built ? Check::kPassed : Check::kError,
+                    result.built ? "" : BuildReason(result.build_log),
+                    result.build_log});
+  for (std::size_t i = 0; i < kAxioms.size(); ++i) {
+    Check check{std::to_string(kAxioms[i]) + ". axióma", Check::kSkipped, "",
+                result.bench_report};
+    switch (result.verdicts[i]) {
+      case Verdict::kHolds:
+        check.outcome = Check::kPassed;
+        break;
+      case Verdict::kFails:
+        check.outcome = Check::kFailed;
+        check.message =
+            "A(z) " + std::to_string(kAxioms[i]) + ". axióma teljesül? = Hamis";
+        break;
+      case Verdict::kUnfinished:
+        check.outcome = Check::kError;
+        check.message = result.unfinished;
+        break;
+      case Verdict::kNotRun:
+        if (result.built) {
+          check.outcome = Check::kError;
+          check.message = result.timed_out ? "a mappa ideje lejárt"
+                                           : "az ellenőrzés nem futott le";
+        }
+        break;
+    }
+    checks.push_back(std::move(check));
+  }
+  Check deep{"mély ellenőrzés", Check::kSkipped, "", result.deep_report};
+  switch (result.deep) {
+    case Deep::kAgrees:
+      deep.outcome = Check::kPassed;
+      break;
+    case Deep::kDiffers:
+      deep.outcome = Check::kFailed;
+      deep.message = result.deep_rule;
+      break;
+    case Deep::kCrashed:
+    case Deep::kHung:
+    case Deep::kFailedToRun:
+      deep.outcome = Check::kError;
+      deep.message = std::string(DeepWord(result));
+      break;
+    case Deep::kNotRun:
+      if (result.built && result.timed_out) {
+        deep.outcome = Check::kError;
+        deep.message = "a mappa ideje lejárt";
+      }
+      break;
+  }
+  checks.push_back(std::move(deep));
+  return checks;
+}
+
+}  // namespace
+
+std::string ValidUtf8(std::string_view text, bool for_xml) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    std::size_t length = byte < 0x80           ? 1
+                         : (byte >> 5) == 0x6  ? 2
+                         : (byte >> 4) == 0xE  ? 3
+                         : (byte >> 3) == 0x1E ? 4
+                                               : 0;
+    for (std::size_t k = 1; k < length; ++k) {
+      if (i + k >= text.size() ||
+          (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+        length = 0;
+      }
+    }
+    // Overlong forms and the surrogates are not UTF-8 either.
+    if (length == 2 && byte < 0xC2) length = 0;
+    if (length == 3) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if ((byte == 0xE0 && next < 0xA0) || (byte == 0xED && next >= 0xA0)) {
+        length = 0;
+      }
+    }
+    if (length == 4) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if ((byte == 0xF0 && next < 0x90) || byte > 0xF4 ||
+          (byte == 0xF4 && next >= 0x90)) {
+        length = 0;
+      }
+    }
+    const bool control = length == 1 && byte < 0x20 && byte != '\n' &&
+                         byte != '\t' && byte != '\r';
+    if (length == 0 || (for_xml && control)) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    out.append(text.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
+std::string Table(std::span<const FolderResult> results) {
+  std::string out = Cell("mappa", 24) + " ";
+  for (const int axiom : kAxioms) out += Cell(std::to_string(axiom) + ".", 7);
+  out += Cell("mély ellenőrzés", 18) + " idő\n";
+  std::string notes;
+  std::size_t failed = 0;
+  for (const FolderResult& result : results) {
+    out += Cell(result.folder, 24) + " ";
+    for (const Verdict verdict : result.verdicts) {
+      out += Cell(VerdictWord(verdict), 7);
+    }
+    out += Cell(DeepWord(result), 18) + " " + Seconds(result.seconds) + "\n";
+    if (AllHold(result)) continue;
+    ++failed;
+    std::string why;
+    if (!result.built) {
+      why = result.timed_out ? "a fordítás nem fejeződött be időben"
+                             : BuildReason(result.build_log);
+    } else if (!result.unfinished.empty()) {
+      why = result.unfinished;
+    } else if (!result.deep_rule.empty()) {
+      why = "A megszegett szabály: " + result.deep_rule;
+    } else if (result.timed_out) {
+      why = "a mappa ideje lejárt";
+    } else {
+      why = std::string(DeepWord(result));
+    }
+    notes += result.folder + ": " + why + "\n";
+  }
+  out += notes;
+  out += std::to_string(results.size()) +
+         " mappa: " + std::to_string(results.size() - failed) + " rendben, " +
+         std::to_string(failed) + " hibás.\n";
+  return out;
+}
+
+std::string JUnit(std::span<const FolderResult> results) {
+  std::string suites;
+  std::size_t tests = 0;
+  std::size_t failures = 0;
+  std::size_t errors = 0;
+  double seconds = 0;
+  for (const FolderResult& result : results) {
+    const std::vector<Check> checks = ChecksOf(result);
+    std::size_t suite_failures = 0;
+    std::size_t suite_errors = 0;
+    std::size_t skipped = 0;
+    std::string cases;
+    for (const Check& check : checks) {
+      cases += "    <testcase name=\"" + Escaped(check.name) +
+               "\" classname=\"" + Escaped(result.folder) + "\">\n";
+      switch (check.outcome) {
+        case Check::kPassed:
+          break;
+        case Check::kFailed:
+          ++suite_failures;
+          cases += "      <failure message=\"" + Escaped(check.message) +
+                   "\" type=\"eltérés\">" + Escaped(check.output) +
+                   "</failure>\n";
+          break;
+        case Check::kError:
+          ++suite_errors;
+          cases += "      <error message=\"" + Escaped(check.message) +
+                   R"(" type="hiba">)" + Escaped(check.output) + "</error>\n";
+          break;
+        case Check::kSkipped:
+          ++skipped;
+          cases += "      <skipped/>\n";
+          break;
+      }
+      if (check.outcome == Check::kPassed && !check.output.empty()) {
+        cases +=
+            "      <system-out>" + Escaped(check.output) + "</system-out>\n";
+      }
+      cases += "    </testcase>\n";
+    }
+    std::array<char, 32> time{};
+    static_cast<void>(
+        std::snprintf(time.data(), time.size(), "%.3f", result.seconds));
+    suites += "  <testsuite name=\"" + Escaped(result.folder) + "\" tests=\"" +
+              std::to_string(checks.size()) + "\" failures=\"" +
+              std::to_string(suite_failures) + "\" errors=\"" +
+              std::to_string(suite_errors) + "\" skipped=\"" +
+              std::to_string(skipped) + "\" time=\"" + time.data() + "\">\n" +
+              cases + "  </testsuite>\n";
+    tests += checks.size();
+    failures += suite_failures;
+    errors += suite_errors;
+    seconds += result.seconds;
+  }
+  std::array<char, 32> time{};
+  static_cast<void>(std::snprintf(time.data(), time.size(), "%.3f", seconds));
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<testsuites name=\"listcheck\" tests=\"" +
+         std::to_string(tests) + "\" failures=\"" + std::to_string(failures) +
+         "\" errors=\"" + std::to_string(errors) + "\" time=\"" + time.data() +
+         "\">\n" + suites + "</testsuites>\n";
+}
+
+std::string GradescopeJson(const FolderResult& result) {
+  const std::vector<Check> checks = ChecksOf(result);
+  std::string tests;
+  int score = 0;
+  for (const Check& check : checks) {
+    const bool passed = check.outcome == Check::kPassed;
+    score += passed ? 1 : 0;
+    if (!tests.empty()) tests += ",\n";
+    std::string output = check.message;
+    if (!check.output.empty() && !passed) output += "\n\n" + check.output;
+    tests += "    {\"name\": " + JsonString(check.name) +
+             ", \"score\": " + (passed ? "1" : "0") +
+             R"(, "max_score": 1, "status": )" +
+             (passed ? "\"passed\"" : "\"failed\"") +
+             ", \"output\": " + JsonString(output) + "}";
+  }
+  return "{\n  \"score\": " + std::to_string(score) + ",\n  \"tests\": [\n" +
+         tests + "\n  ]\n}\n";
+}
+
+}  // namespace grade

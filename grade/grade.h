@@ -1,0 +1,64 @@
+// The grading of one folder: the bench and the deep check built against
+// the list type in it, both run, and what each said, read off their
+// reports and exit statuses. A folder that does not build, crashes or
+// hangs is a result like any other.
+
+#ifndef LISTCHECK_GRADE_GRADE_H_
+#define LISTCHECK_GRADE_GRADE_H_
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+namespace grade {
+
+// Where the kit is and how to build with it.
+struct Kit {
+  std::string source;    // the project's sources (CMakeLists.txt)
+  std::string work;      // a folder for the builds, one below it a folder
+  std::string launcher;  // a compiler cache, "" for none
+  int build_jobs = 2;    // compilers for one folder's build
+};
+
+enum class Verdict { kNotRun, kHolds, kFails, kUnfinished };
+
+// How the deep check came out.
+enum class Deep { kNotRun, kAgrees, kDiffers, kCrashed, kHung, kFailedToRun };
+
+inline constexpr std::array<int, 4> kAxioms = {1, 2, 3, 5};
+
+struct FolderResult {
+  std::string folder;  // as given
+  bool built = false;
+  bool timed_out = false;             // the folder's time ran out
+  std::string build_log;              // its end, when the build failed
+  std::array<Verdict, 4> verdicts{};  // by kAxioms
+  std::string bench_report;           // the plain report, or what came
+  std::string unfinished;             // the line of a check not finished
+  Deep deep = Deep::kNotRun;
+  std::string deep_rule;    // kDiffers: the first rule broken
+  std::string deep_report;  // the deep check's report
+  double seconds = 0;
+};
+
+// Builds and runs both programs for the list type in `folder`, the build
+// in its own folder `number` below the kit's work folder, all within
+// `timeout_ms`.
+FolderResult GradeFolder(const Kit& kit, const std::string& folder,
+                         std::size_t number, int timeout_ms);
+
+// The bench's verdicts and the line of a check that did not finish, read
+// off its plain report.
+void ReadBenchReport(const std::string& report, FolderResult& result);
+
+// The deep check's outcome read off its report and exit status.
+void ReadDeepReport(const std::string& report, int status,
+                    FolderResult& result);
+
+// True when every check held: built, four verdicts "Igaz", the deep check
+// agreeing.
+bool AllHold(const FolderResult& result);
+
+}  // namespace grade
+
+#endif  // LISTCHECK_GRADE_GRADE_H_

@@ -1,0 +1,271 @@
+// listcheck-grade: checks one or many folders, each holding one
+// implementation of the list type as -DLISTCHECK_LIST_DIR takes it. For
+// each it builds the bench and the deep check against it, runs both, and
+// collects the four verdicts, the deep check's outcome and the rule it
+// names first, and any build error, crash or hang; then prints one table,
+// and writes JUnit XML and Gradescope's results.json on request.
+//
+//   listcheck-grade [--jobs N] [--timeout SECONDS] [--junit FILE]
+//                   [--json FILE-OR-FOLDER] [--work FOLDER] FOLDER...
+//
+// Exit status: 0 when every folder was built and every check holds, 1 when
+// any folder failed a check or did not build, 2 on a wrong command line.
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "grade/formats.h"
+#include "grade/grade.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "használat: listcheck-grade [--jobs N] [--timeout MP] [--junit FÁJL]\n"
+    "                           [--json FÁJL-VAGY-MAPPA] [--work MAPPA]\n"
+    "                           MAPPA...\n"
+    "  --jobs N       ennyi mappát ellenőriz egyszerre (alapérték: a\n"
+    "                 processzormagok száma)\n"
+    "  --timeout MP   egy mappa ideje másodpercben, fordítással együtt\n"
+    "                 (alapérték: 300)\n"
+    "  --junit FÁJL   JUnit XML: mappánként egy test suite\n"
+    "  --json ÚT      a Gradescope results.json-ja; több mappánál egy\n"
+    "                 mappa, benne mappánként egy fájl\n"
+    "  --work MAPPA   itt fordít, és meghagyja (alapérték: egy ideiglenes\n"
+    "                 mappa, amelyet a végén töröl)\n"
+    "Kilépési kód: 0, ha minden mappa lefordult és minden ellenőrzés\n"
+    "teljesül, 1, ha nem, 2 hibás parancssornál.\n";
+
+struct Options {
+  std::vector<std::string> folders;
+  unsigned jobs = std::max(1U, std::thread::hardware_concurrency());
+  int timeout_ms = 300 * 1000;
+  std::string junit;
+  std::string json;
+  std::string work;
+  bool help = false;
+};
+
+std::optional<unsigned> ParseCount(std::string_view text) {
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  unsigned value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  return value;
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--help" && argc == 2) {
+      options.help = true;
+      return options;
+    }
+    if (!word.starts_with("--")) {
+      options.folders.emplace_back(word);
+      continue;
+    }
+    if (i + 1 == argc) return std::nullopt;
+    const std::string_view value = argv[++i];
+    if (word == "--jobs") {
+      const auto jobs = ParseCount(value);
+      if (!jobs || *jobs == 0) return std::nullopt;
+      options.jobs = *jobs;
+    } else if (word == "--timeout") {
+      const auto seconds = ParseCount(value);
+      if (!seconds || *seconds == 0) return std::nullopt;
+      options.timeout_ms = static_cast<int>(*seconds) * 1000;
+    } else if (word == "--junit" && !value.empty()) {
+      options.junit = value;
+    } else if (word == "--json" && !value.empty()) {
+      options.json = value;
+    } else if (word == "--work" && !value.empty()) {
+      options.work = value;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (options.folders.empty()) return std::nullopt;
+  return options;
+}
+
+void Print(std::FILE* stream, std::string_view text) {
+  static_cast<void>(std::fwrite(text.data(), 1, text.size(), stream));
+  static_cast<void>(std::fflush(stream));
+}
+
+// Writes `text` to `path` whole or not at all: a run killed half-way
+// leaves the file of the folders done so far.
+bool WriteWhole(const std::string& path, const std::string& text) {
+  const std::string part = path + ".part";
+  {
+    std::ofstream file(part, std::ios::binary | std::ios::trunc);
+    file << text;
+    if (!file.flush()) return false;
+  }
+  std::error_code error;
+  std::filesystem::rename(part, path, error);
+  return !error;
+}
+
+bool OnTerminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(STDERR_FILENO) == 1;
+#endif
+}
+
+// A compiler cache on the PATH, "" when there is none.
+std::string FindLauncher() {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return "";
+#ifdef _WIN32
+  constexpr char kSeparator = ';';
+  constexpr std::string_view kName = "ccache.exe";
+#else
+  constexpr char kSeparator = ':';
+  constexpr std::string_view kName = "ccache";
+#endif
+  std::string_view rest = path;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find(kSeparator), rest.size());
+    const std::filesystem::path candidate =
+        std::filesystem::path(std::string(rest.substr(0, end))) / kName;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(candidate, error)) {
+      return candidate.string();
+    }
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return "";
+}
+
+std::string JsonFileName(std::size_t number, const std::string& folder) {
+  std::string name = std::filesystem::path(folder).filename().string();
+  if (name.empty()) name = "mappa";
+  std::ranges::replace_if(
+      name,
+      [](char c) { return c == '/' || c == '\\' || c == ':' || c == ' '; },
+      '_');
+  return std::to_string(number + 1) + "-" + name + ".json";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+  SetConsoleOutputCP(CP_UTF8);  // the texts are UTF-8
+#endif
+  const std::optional<Options> options = ParseOptions(argc, argv);
+  if (!options) {
+    Print(stderr, kUsage);
+    return 2;
+  }
+  if (options->help) {
+    Print(stdout, kUsage);
+    return 0;
+  }
+  grade::Kit kit;
+  kit.source = LISTCHECK_KIT_SOURCE;
+  kit.launcher = FindLauncher();
+  const bool own_work = options->work.empty();
+  std::error_code error;
+  if (own_work) {
+    kit.work =
+        (std::filesystem::temp_directory_path(error) /
+         ("listcheck-grade-" +
+          std::to_string(
+              std::chrono::steady_clock::now().time_since_epoch().count())))
+            .string();
+  } else {
+    kit.work = options->work;
+  }
+  std::filesystem::create_directories(kit.work, error);
+  const std::size_t count = options->folders.size();
+  const unsigned jobs =
+      static_cast<unsigned>(std::min<std::size_t>(options->jobs, count));
+  kit.build_jobs = static_cast<int>(
+      std::max(1U, std::max(1U, std::thread::hardware_concurrency()) / jobs));
+
+  std::vector<grade::FolderResult> results(count);
+  std::vector<bool> done(count, false);
+  std::atomic<std::size_t> next{0};
+  std::mutex lock;
+  std::size_t finished = 0;
+  std::size_t failed = 0;
+  const bool progress = OnTerminal();
+  const bool many_json = count > 1;
+  if (!options->json.empty() && many_json) {
+    std::filesystem::create_directories(options->json, error);
+  }
+  bool files_written = true;
+  const auto record = [&](std::size_t index, grade::FolderResult result) {
+    const std::lock_guard<std::mutex> hold(lock);
+    results[index] = std::move(result);
+    done[index] = true;
+    ++finished;
+    if (!grade::AllHold(results[index])) ++failed;
+    if (!options->junit.empty()) {
+      std::vector<grade::FolderResult> so_far;
+      for (std::size_t i = 0; i < count; ++i) {
+        if (done[i]) so_far.push_back(results[i]);
+      }
+      files_written &= WriteWhole(options->junit, grade::JUnit(so_far));
+    }
+    if (!options->json.empty()) {
+      const std::string path =
+          many_json ? (std::filesystem::path(options->json) /
+                       JsonFileName(index, results[index].folder))
+                          .string()
+                    : options->json;
+      files_written &= WriteWhole(path, grade::GradescopeJson(results[index]));
+    }
+    if (progress) {
+      constexpr std::size_t kBar = 30;
+      const std::size_t filled = finished * kBar / count;
+      Print(stderr, "\r[" + std::string(filled, '#') +
+                        std::string(kBar - filled, '-') + "] " +
+                        std::to_string(finished) + " kész, " +
+                        std::to_string(failed) + " hibás, " +
+                        std::to_string(count - finished) + " hátra ");
+    }
+  };
+  std::vector<std::thread> workers;
+  for (unsigned j = 0; j < jobs; ++j) {
+    workers.emplace_back([&] {
+      for (std::size_t index; (index = next++) < count;) {
+        record(index, grade::GradeFolder(kit, options->folders[index], index,
+                                         options->timeout_ms));
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  if (progress) Print(stderr, "\r" + std::string(70, ' ') + "\r");
+  if (own_work) std::filesystem::remove_all(kit.work, error);
+  Print(stdout, grade::Table(results));
+  if (!files_written) {
+    Print(stderr, "listcheck-grade: egy kimeneti fájl nem írható\n");
+  }
+  return failed == 0 && files_written ? 0 : 1;
+}

@@ -1,0 +1,28 @@
+// Runs one command of a grading, as a job runner would: standard input
+// empty, standard output and error together in a file, in a process group
+// (a session on POSIX, a job on Windows) of its own, so that a command
+// past its limit is ended with everything it started.
+
+#ifndef LISTCHECK_GRADE_RUN_H_
+#define LISTCHECK_GRADE_RUN_H_
+
+#include <string>
+#include <vector>
+
+namespace grade {
+
+struct Ran {
+  bool started = false;    // the program could be started at all
+  bool timed_out = false;  // ended for passing its limit
+  int status = -1;         // its exit status, when it exited
+  std::string output;      // standard output and error, the last 1 MiB
+};
+
+// Runs `command` (the program, then its arguments) in the folder `folder`
+// ("" for this one) for at most `timeout_ms` milliseconds.
+Ran RunCommand(const std::vector<std::string>& command,
+               const std::string& folder, int timeout_ms);
+
+}  // namespace grade
+
+#endif  // LISTCHECK_GRADE_RUN_H_

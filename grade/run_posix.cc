@@ -1,0 +1,88 @@
+// POSIX: fork, a session of its own, exec; the parent polls waitpid and
+// kills the whole session past the limit.
+
+#include "grade/run.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace grade {
+namespace {
+
+constexpr std::size_t kKeptOutput = std::size_t{1} << 20;
+
+std::string ReadTail(int fd) {
+  std::string out;
+  if (lseek(fd, 0, SEEK_SET) < 0) return out;
+  std::array<char, 4096> chunk{};
+  for (ssize_t got; (got = read(fd, chunk.data(), chunk.size())) > 0;) {
+    out.append(chunk.data(), static_cast<std::size_t>(got));
+    if (out.size() > 2 * kKeptOutput) out.erase(0, out.size() - kKeptOutput);
+  }
+  if (out.size() > kKeptOutput) out.erase(0, out.size() - kKeptOutput);
+  return out;
+}
+
+}  // namespace
+
+Ran RunCommand(const std::vector<std::string>& command,
+               const std::string& folder, int timeout_ms) {
+  Ran ran;
+  std::string name = "/tmp/listcheck-grade-XXXXXX";
+  const int output = mkstemp(name.data());
+  if (output < 0) return ran;
+  unlink(name.c_str());
+  // execvp takes char*, and changes none of them.
+  std::vector<char*> arguments(command.size() + 1, nullptr);
+  std::ranges::transform(command, arguments.begin(), [](const std::string& w) {
+    return const_cast<char*>(w.c_str());
+  });
+  const pid_t child = fork();
+  if (child < 0) {
+    close(output);
+    return ran;
+  }
+  if (child == 0) {
+    setsid();
+    const int nothing = open("/dev/null", O_RDONLY);
+    if (nothing >= 0) dup2(nothing, STDIN_FILENO);
+    dup2(output, STDOUT_FILENO);
+    dup2(output, STDERR_FILENO);
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+    execvp(arguments[0], arguments.data());
+    _exit(127);
+  }
+  ran.started = true;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ran.timed_out = true;
+      kill(-child, SIGKILL);
+      waitpid(child, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // Whatever the command started in its session goes with it.
+  kill(-child, SIGKILL);
+  if (!ran.timed_out && WIFEXITED(status)) ran.status = WEXITSTATUS(status);
+  if (ran.status == 127 && !ran.timed_out) ran.started = false;
+  ran.output = ReadTail(output);
+  close(output);
+  return ran;
+}
+
+}  // namespace grade

@@ -1,0 +1,123 @@
+// Windows: CreateProcess in a job of its own, standard output and error
+// to a temporary file; the whole job is ended past the limit.
+
+#include "grade/run.h"
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+
+namespace grade {
+namespace {
+
+constexpr std::size_t kKeptOutput = std::size_t{1} << 20;
+
+std::wstring Wide(const std::string& text) {
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size > 0 ? size - 1 : 0), L'\0');
+  if (size > 1) {
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
+  }
+  return wide;
+}
+
+// One argument as the C runtime splits a command line.
+std::wstring Quoted(const std::string& word) {
+  const std::wstring wide = Wide(word);
+  if (!wide.empty() && wide.find_first_of(L" \t\"") == std::wstring::npos) {
+    return wide;
+  }
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : wide) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
+
+}  // namespace
+
+Ran RunCommand(const std::vector<std::string>& command,
+               const std::string& folder, int timeout_ms) {
+  Ran ran;
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  std::array<wchar_t, MAX_PATH> temp{};
+  std::array<wchar_t, MAX_PATH> name{};
+  if (GetTempPathW(MAX_PATH, temp.data()) == 0 ||
+      GetTempFileNameW(temp.data(), L"lcg", 0, name.data()) == 0) {
+    return ran;
+  }
+  HANDLE output = CreateFileW(
+      name.data(), GENERIC_READ | GENERIC_WRITE,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
+      CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+      nullptr);
+  HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ,
+                               &inherited, OPEN_EXISTING, 0, nullptr);
+  std::wstring line;
+  for (const std::string& word : command) {
+    if (!line.empty()) line += L' ';
+    line += Quoted(word);
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nothing;
+  startup.hStdOutput = output;
+  startup.hStdError = output;
+  PROCESS_INFORMATION process{};
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  const std::wstring directory = Wide(folder);
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                     CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
+                     folder.empty() ? nullptr : directory.c_str(), &startup,
+                     &process) != FALSE) {
+    ran.started = true;
+    if (job != nullptr) AssignProcessToJobObject(job, process.hProcess);
+    ResumeThread(process.hThread);
+    if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(timeout_ms)) ==
+        WAIT_TIMEOUT) {
+      ran.timed_out = true;
+      if (job != nullptr) TerminateJobObject(job, 1);
+      TerminateProcess(process.hProcess, 1);
+      WaitForSingleObject(process.hProcess, INFINITE);
+    } else {
+      DWORD code = 0;
+      GetExitCodeProcess(process.hProcess, &code);
+      ran.status = static_cast<int>(code);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  if (job != nullptr) CloseHandle(job);
+  if (nothing != INVALID_HANDLE_VALUE) CloseHandle(nothing);
+  if (output != INVALID_HANDLE_VALUE) {
+    SetFilePointer(output, 0, nullptr, FILE_BEGIN);
+    std::array<char, 4096> chunk{};
+    DWORD got = 0;
+    while (ReadFile(output, chunk.data(), static_cast<DWORD>(chunk.size()),
+                    &got, nullptr) != FALSE &&
+           got > 0) {
+      ran.output.append(chunk.data(), got);
+      if (ran.output.size() > 2 * kKeptOutput) {
+        ran.output.erase(0, ran.output.size() - kKeptOutput);
+      }
+    }
+    CloseHandle(output);
+  }
+  if (ran.output.size() > kKeptOutput) {
+    ran.output.erase(0, ran.output.size() - kKeptOutput);
+  }
+  return ran;
+}
+
+}  // namespace grade

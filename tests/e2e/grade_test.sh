@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# listcheck-grade over a class of list types: the three examples, list/,
+# one that holds, one that does not build, one that crashes and one that
+# hangs. The table, the exit status, the JUnit file (valid against the
+# schema in tests/grade, and read back), Gradescope's JSON (read back), a
+# file left valid by a run killed half-way, and the command line.
+#   grade_test.sh SOURCE_DIR LISTCHECK_GRADE
+set -uo pipefail
+source_dir=$(realpath "$1")
+grade=$(realpath "$2")
+case_name=grade
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() {
+  echo "FAIL: $*"
+  failed=1
+}
+
+class=$work/class
+mkdir -p "$class"
+cp -r "$source_dir/examples/"* "$class/"
+student=$source_dir/tests/implementations/student
+for name in holds broken crash hang; do
+  mkdir -p "$class/$name"
+  cp "$student/"* "$class/$name/"
+done
+sed -i 's/^bool TakeError(List& list) {/bool TakeError(List\& list) { not C++/' "$class/broken/list.cpp"
+sed -i 's/^  } else if (list.current == list.first) {/  } else if (list.current == list.first \&\& list.count > 2) {/' \
+  "$class/crash/list.cpp"
+sed -i 's/^void Next(List& list) {/void Next(List\& list) {\n  while (list.count > 1) {\n  }/' \
+  "$class/hang/list.cpp"
+
+(cd "$class" && "$grade" --jobs 2 --timeout 200 --junit "$work/class.xml" \
+  --json "$work/json" holds broken crash hang insert_before_does_not_count \
+  next_flags_on_arrival take_error_keeps_flag "$source_dir/list") >"$work/table.txt"
+status=$?
+cat "$work/table.txt"
+[ "$status" = 1 ] || fail "exit status $status, want 1"
+
+row() { grep -m 1 "^$1 " "$work/table.txt" | sed 's/  */ /g; s/ [0-9]*,[0-9] s$//'; }
+expect_row() {
+  [ "$(row "$1")" = "$1 $2" ] || fail "the row of $1 is '$(row "$1")', want '$1 $2'"
+}
+expect_row holds "Igaz Igaz Igaz Igaz egyezik"
+expect_row broken "– – – – nem fordult le"
+expect_row crash "Igaz Igaz Igaz leállt összeomlott"
+expect_row hang "Igaz Igaz Igaz leállt nem tért vissza"
+expect_row "…t_before_does_not_count" "Igaz Hamis Igaz Igaz eltér"
+expect_row next_flags_on_arrival "Igaz Igaz Igaz Hamis eltér"
+expect_row take_error_keeps_flag "Igaz Igaz Igaz Igaz eltér"
+expect_row "$source_dir/list" "Igaz Igaz Igaz Igaz egyezik"
+grep -qxF "take_error_keeps_flag: A megszegett szabály: A TakeError a hibajelző addigi értékét adja, és törli a hibajelzőt." \
+  "$work/table.txt" || fail "no line names the rule take_error_keeps_flag breaks"
+grep -qxF "8 mappa: 2 rendben, 6 hibás." "$work/table.txt" || fail "no count line"
+# The rows, not the lines under them that quote a report.
+python3 - "$work/table.txt" <<'PYTHON' || fail "a row of the table is wider than 80 columns"
+import sys
+rows = [line for line in open(sys.argv[1], encoding="utf-8").read().splitlines()
+        if ": " not in line]
+assert all(len(row) <= 80 for row in rows), [row for row in rows if len(row) > 80]
+PYTHON
+
+xmllint --noout --schema "$source_dir/tests/grade/junit.xsd" "$work/class.xml" 2>"$work/xmllint.txt" ||
+  fail "the JUnit file is not valid: $(cat "$work/xmllint.txt")"
+python3 - "$work/class.xml" <<'PYTHON' || fail "the JUnit file does not read back"
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+suites = {suite.get("name"): suite for suite in root}
+def outcome(case):
+    for kind in ("failure", "error", "skipped"):
+        if case.find(kind) is not None:
+            return kind
+    return "passed"
+def outcomes(name):
+    return [outcome(case) for case in suites[name]]
+assert len(suites) == 8, suites.keys()
+assert outcomes("holds") == ["passed"] * 6
+assert outcomes("broken") == ["error"] + ["skipped"] * 5
+assert outcomes("crash") == ["passed"] * 4 + ["error", "error"]
+assert outcomes("take_error_keeps_flag") == ["passed"] * 5 + ["failure"]
+failure = suites["take_error_keeps_flag"][5].find("failure")
+assert failure.get("message").startswith("A TakeError"), failure.get("message")
+assert "A legkisebb program" in failure.text
+assert (root.get("tests"), root.get("failures"), root.get("errors")) == ("48", "5", "5"), root.attrib
+PYTHON
+
+python3 - "$work/json" <<'PYTHON' || fail "the JSON files do not read back"
+import json, os, sys
+files = sorted(os.listdir(sys.argv[1]))
+assert len(files) == 8, files
+results = {name.split("-", 1)[1][:-5]: json.load(open(os.path.join(sys.argv[1], name)))
+           for name in files}
+assert results["holds"]["score"] == 6
+assert results["broken"]["score"] == 0
+deep = results["take_error_keeps_flag"]["tests"][5]
+assert deep["name"] == "mély ellenőrzés" and deep["status"] == "failed"
+assert deep["score"] == 0 and deep["max_score"] == 1
+assert results["take_error_keeps_flag"]["score"] == 5
+PYTHON
+
+# One folder that holds: status 0, one JSON file.
+(cd "$class" && "$grade" --json "$work/one.json" holds) >/dev/null
+status=$?
+[ "$status" = 0 ] || fail "a folder that holds: exit status $status, want 0"
+python3 -c 'import json, sys; assert json.load(open(sys.argv[1]))["score"] == 6' \
+  "$work/one.json" || fail "the one folder's JSON"
+
+# Killed while the second folder hangs: the first is in a valid file.
+(cd "$class" && exec "$grade" --jobs 1 --junit "$work/killed.xml" holds hang) >/dev/null &
+pid=$!
+for ((tries = 0; tries < 3000; tries++)); do
+  [ -s "$work/killed.xml" ] && break
+  sleep 0.05
+done
+kill -9 "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+xmllint --noout --schema "$source_dir/tests/grade/junit.xsd" "$work/killed.xml" 2>/dev/null &&
+  grep -q 'testsuite name="holds"' "$work/killed.xml" ||
+  fail "a run killed half-way left no valid file of the folder done"
+
+for wrong in "" "--jobs 0 holds" "--timeout x holds" "--junit" "--frobnicate 1 holds"; do
+  # shellcheck disable=SC2086 # the words of each wrong line are its own
+  "$grade" $wrong >/dev/null 2>&1
+  status=$?
+  [ "$status" = 2 ] || fail "'$wrong': exit status $status, want 2"
+done
+"$grade" --help | grep -q "^használat: listcheck-grade" || fail "--help"
+
+[ "$failed" = 0 ] && echo "ok ($case_name)"
+exit "$failed"
