@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace grade {
@@ -346,24 +348,153 @@ std::string JUnit(std::span<const FolderResult> results) {
          "\">\n" + suites + "</testsuites>\n";
 }
 
-std::string GradescopeJson(const FolderResult& result) {
+std::string GradescopeJson(const FolderResult& result, const Weights& weights) {
   const std::vector<Check> checks = ChecksOf(result);
   std::string tests;
   int score = 0;
-  for (const Check& check : checks) {
+  for (std::size_t i = 0; i < checks.size(); ++i) {
+    const Check& check = checks[i];
+    const int points = weights.points[i];
     const bool passed = check.outcome == Check::kPassed;
-    score += passed ? 1 : 0;
+    score += passed ? points : 0;
     if (!tests.empty()) tests += ",\n";
     std::string output = check.message;
     if (!check.output.empty() && !passed) output += "\n\n" + check.output;
     tests += "    {\"name\": " + JsonString(check.name) +
-             ", \"score\": " + (passed ? "1" : "0") +
-             R"(, "max_score": 1, "status": )" +
+             ", \"score\": " + std::to_string(passed ? points : 0) +
+             ", \"max_score\": " + std::to_string(points) + R"(, "status": )" +
              (passed ? "\"passed\"" : "\"failed\"") +
              ", \"output\": " + JsonString(output) + "}";
   }
   return "{\n  \"score\": " + std::to_string(score) + ",\n  \"tests\": [\n" +
          tests + "\n  ]\n}\n";
+}
+
+std::string FirstShrunkProgram(const std::string& deep_report) {
+  constexpr std::string_view kStart = "A legkisebb program, amely még mutatja";
+  const std::size_t start = deep_report.find(kStart);
+  if (start == std::string::npos) return "";
+  std::size_t at = deep_report.find('\n', start);
+  std::string program;
+  // The numbered steps: "  1. InsertAfter("a")".
+  while (at != std::string::npos && at + 1 < deep_report.size() &&
+         deep_report.compare(at + 1, 2, "  ") == 0 &&
+         std::isdigit(static_cast<unsigned char>(deep_report[at + 3])) != 0) {
+    const std::size_t end = deep_report.find('\n', at + 1);
+    program += deep_report.substr(at + 1, end - at);
+    at = end;
+  }
+  return program;
+}
+
+namespace {
+
+std::string HtmlCell(std::string_view text, std::string_view kind) {
+  return "<td class=\"" + std::string(kind) + "\">" + Escaped(text) + "</td>";
+}
+
+std::string_view CellKind(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::kHolds:
+      return "holds";
+    case Verdict::kFails:
+      return "fails";
+    case Verdict::kUnfinished:
+      return "error";
+    case Verdict::kNotRun:
+      break;
+  }
+  return "none";
+}
+
+}  // namespace
+
+std::string Html(std::span<const FolderResult> results) {
+  std::string rows;
+  std::string reports;
+  // The folders of each first fault, by its rule and shrunk program.
+  std::vector<std::pair<std::string, std::vector<std::size_t>>> groups;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const FolderResult& result = results[i];
+    const std::string anchor = "mappa-" + std::to_string(i + 1);
+    const std::string link =
+        "<a href=\"#" + anchor + "\">" + Escaped(result.folder) + "</a>";
+    rows += "<tr><td>" + link + "</td>";
+    for (const Verdict verdict : result.verdicts) {
+      rows += HtmlCell(VerdictWord(verdict), CellKind(verdict));
+    }
+    const bool deep_holds = result.deep == Deep::kAgrees;
+    rows += "<td class=\"" + std::string(deep_holds ? "holds" : "fails") +
+            "\"><a href=\"#" + anchor + "\">" + Escaped(DeepWord(result)) +
+            "</a></td>" + HtmlCell(Seconds(result.seconds), "time") + "</tr>\n";
+    reports += "<section id=\"" + anchor + "\"><h2>" + Escaped(result.folder) +
+               "</h2>\n";
+    if (!result.built) {
+      reports +=
+          "<h3>A fordítás</h3><pre>" + Escaped(result.build_log) + "</pre>\n";
+    } else {
+      reports += "<h3>A négy axióma</h3><pre>" + Escaped(result.bench_report) +
+                 "</pre>\n";
+      reports += "<h3>A mély ellenőrzés</h3><pre>" +
+                 Escaped(result.deep_report) + "</pre>\n";
+    }
+    reports += "</section>\n";
+    const std::string program = FirstShrunkProgram(result.deep_report);
+    if (program.empty()) continue;
+    const std::string key = result.deep_rule + "\n" + program;
+    auto group = std::ranges::find_if(
+        groups, [&key](const auto& entry) { return entry.first == key; });
+    if (group == groups.end()) {
+      groups.emplace_back(key, std::vector<std::size_t>{});
+      group = groups.end() - 1;
+    }
+    group->second.push_back(i);
+  }
+  std::ranges::stable_sort(groups, [](const auto& a, const auto& b) {
+    return a.second.size() > b.second.size();
+  });
+  std::string common;
+  for (const auto& [key, members] : groups) {
+    const std::size_t split = key.find('\n');
+    std::string folders;
+    for (const std::size_t member : members) {
+      if (!folders.empty()) folders += ", ";
+      folders += "<a href=\"#mappa-" + std::to_string(member + 1) + "\">" +
+                 Escaped(results[member].folder) + "</a>";
+    }
+    common += "<tr><td class=\"count\">" + std::to_string(members.size()) +
+              "</td><td>" + Escaped(key.substr(0, split)) + "</td><td><pre>" +
+              Escaped(key.substr(split + 1)) + "</pre></td><td>" + folders +
+              "</td></tr>\n";
+  }
+  std::string header = "<tr><th>mappa</th>";
+  for (const int axiom : kAxioms) {
+    header += "<th>" + std::to_string(axiom) + ". axióma</th>";
+  }
+  header += "<th>mély ellenőrzés</th><th>idő</th></tr>\n";
+  return "<!DOCTYPE html>\n<html lang=\"hu\">\n<head>\n"
+         "<meta charset=\"utf-8\">\n"
+         "<title>A lista-típusok ellenőrzése</title>\n<style>\n"
+         "body { font-family: sans-serif; margin: 2em; }\n"
+         "table { border-collapse: collapse; margin-bottom: 2em; }\n"
+         "td, th { border: 1px solid #bbb; padding: 0.3em 0.6em; "
+         "vertical-align: top; }\n"
+         ".holds { background: #dfd; } .fails { background: #fdd; }\n"
+         ".error { background: #fc9; } .none { color: #888; }\n"
+         ".count { font-weight: bold; text-align: right; }\n"
+         "pre { white-space: pre-wrap; margin: 0; }\n"
+         "section { border-top: 1px solid #bbb; margin-top: 1em; }\n"
+         "</style>\n</head>\n<body>\n"
+         "<h1>A lista-típusok ellenőrzése</h1>\n<table id=\"mappak\">\n" +
+         header + rows + "</table>\n" +
+         (common.empty()
+              ? std::string()
+              : "<h2>Közös hibák</h2>\n<p>A mappák az első hibájuk "
+                "legkisebb programja szerint.</p>\n<table id=\"kozos\">\n"
+                "<tr><th>hány mappa</th><th>a megszegett szabály</th>"
+                "<th>a legkisebb program</th><th>mappák</th></tr>\n" +
+                    common + "</table>\n") +
+         reports + "</body>\n</html>\n";
 }
 
 }  // namespace grade

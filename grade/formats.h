@@ -4,6 +4,7 @@
 #ifndef LISTCHECK_GRADE_FORMATS_H_
 #define LISTCHECK_GRADE_FORMATS_H_
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,8 +20,24 @@ std::string Table(std::span<const FolderResult> results);
 // JUnit XML: a test suite per folder, a test case per check.
 std::string JUnit(std::span<const FolderResult> results);
 
-// Gradescope's results.json of one folder: one point per check.
-std::string GradescopeJson(const FolderResult& result);
+// The points of each check in Gradescope's JSON: the build, the four
+// axioms, the deep check.
+struct Weights {
+  std::array<int, 6> points = {1, 1, 1, 1, 1, 1};
+};
+
+// Gradescope's results.json of one folder.
+std::string GradescopeJson(const FolderResult& result,
+                           const Weights& weights = {});
+
+// One static page for the teacher: the table, each folder's reports, and
+// the folders grouped by the shrunk program of their first fault, so that
+// a class's common mistake shows as one row with its count. No script.
+std::string Html(std::span<const FolderResult> results);
+
+// The shrunk program of the deep check's first fault as its report lists
+// it, "" when there is none.
+std::string FirstShrunkProgram(const std::string& deep_report);
 
 // `text` with what is not UTF-8 (and, for XML, the control characters
 // XML 1.0 forbids) replaced by "?".

@@ -6,7 +6,8 @@
 // and writes JUnit XML and Gradescope's results.json on request.
 //
 //   listcheck-grade [--jobs N] [--timeout SECONDS] [--junit FILE]
-//                   [--json FILE-OR-FOLDER] [--work FOLDER] FOLDER...
+//                   [--json FILE-OR-FOLDER] [--points B,1,2,3,5,D]
+//                   [--html FILE] [--work FOLDER] FOLDER...
 //
 // Exit status: 0 when every folder was built and every check holds, 1 when
 // any folder failed a check or did not build, 2 on a wrong command line.
@@ -39,7 +40,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "használat: listcheck-grade [--jobs N] [--timeout MP] [--junit FÁJL]\n"
-    "                           [--json FÁJL-VAGY-MAPPA] [--work MAPPA]\n"
+    "                           [--json FÁJL-VAGY-MAPPA] [--points P,...]\n"
+    "                           [--html FÁJL] [--work MAPPA]\n"
     "                           MAPPA...\n"
     "  --jobs N       ennyi mappát ellenőriz egyszerre (alapérték: a\n"
     "                 processzormagok száma)\n"
@@ -48,6 +50,11 @@ constexpr std::string_view kUsage =
     "  --junit FÁJL   JUnit XML: mappánként egy test suite\n"
     "  --json ÚT      a Gradescope results.json-ja; több mappánál egy\n"
     "                 mappa, benne mappánként egy fájl\n"
+    "  --points P,P,P,P,P,P\n"
+    "                 a JSON pontjai: a fordítás, az 1., 2., 3. és 5.\n"
+    "                 axióma és a mély ellenőrzés (alapérték: 1,1,1,1,1,1)\n"
+    "  --html FÁJL    egy oldal a tanárnak: a táblázat, a jelentések és a\n"
+    "                 közös hibák\n"
     "  --work MAPPA   itt fordít, és meghagyja (alapérték: egy ideiglenes\n"
     "                 mappa, amelyet a végén töröl)\n"
     "Kilépési kód: 0, ha minden mappa lefordult és minden ellenőrzés\n"
@@ -59,6 +66,8 @@ struct Options {
   int timeout_ms = 300 * 1000;
   std::string junit;
   std::string json;
+  std::string html;
+  grade::Weights weights;
   std::string work;
   bool help = false;
 };
@@ -99,6 +108,21 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.junit = value;
     } else if (word == "--json" && !value.empty()) {
       options.json = value;
+    } else if (word == "--html" && !value.empty()) {
+      options.html = value;
+    } else if (word == "--points") {
+      std::string_view rest = value;
+      for (int& points : options.weights.points) {
+        const std::size_t comma = std::min(rest.find(','), rest.size());
+        const auto number = ParseCount(rest.substr(0, comma));
+        if (!number) return std::nullopt;
+        points = static_cast<int>(*number);
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
+      }
+      if (value.find_first_not_of("0123456789,") != std::string_view::npos ||
+          std::ranges::count(value, ',') != 5) {
+        return std::nullopt;
+      }
     } else if (word == "--work" && !value.empty()) {
       options.work = value;
     } else {
@@ -226,11 +250,12 @@ int main(int argc, char** argv) {
     done[index] = true;
     ++finished;
     if (!grade::AllHold(results[index])) ++failed;
+    // The folders done so far, in the order given.
+    std::vector<grade::FolderResult> so_far;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (done[i]) so_far.push_back(results[i]);
+    }
     if (!options->junit.empty()) {
-      std::vector<grade::FolderResult> so_far;
-      for (std::size_t i = 0; i < count; ++i) {
-        if (done[i]) so_far.push_back(results[i]);
-      }
       files_written &= WriteWhole(options->junit, grade::JUnit(so_far));
     }
     if (!options->json.empty()) {
@@ -239,7 +264,11 @@ int main(int argc, char** argv) {
                        JsonFileName(index, results[index].folder))
                           .string()
                     : options->json;
-      files_written &= WriteWhole(path, grade::GradescopeJson(results[index]));
+      files_written &= WriteWhole(
+          path, grade::GradescopeJson(results[index], options->weights));
+    }
+    if (!options->html.empty()) {
+      files_written &= WriteWhole(options->html, grade::Html(so_far));
     }
     if (progress) {
       constexpr std::size_t kBar = 30;

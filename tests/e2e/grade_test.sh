@@ -2,8 +2,9 @@
 # listcheck-grade over a class of list types: the three examples, list/,
 # one that holds, one that does not build, one that crashes and one that
 # hangs. The table, the exit status, the JUnit file (valid against the
-# schema in tests/grade, and read back), Gradescope's JSON (read back), a
-# file left valid by a run killed half-way, and the command line.
+# schema in tests/grade, and read back), Gradescope's JSON (read back, with
+# points of its own), the page in a real browser, a file left valid by a
+# run killed half-way, and the command line.
 #   grade_test.sh SOURCE_DIR LISTCHECK_GRADE
 set -uo pipefail
 source_dir=$(realpath "$1")
@@ -21,19 +22,22 @@ class=$work/class
 mkdir -p "$class"
 cp -r "$source_dir/examples/"* "$class/"
 student=$source_dir/tests/implementations/student
-for name in holds broken crash hang; do
+for name in holds broken crash hang same_mistake; do
   mkdir -p "$class/$name"
   cp "$student/"* "$class/$name/"
 done
 sed -i 's/^bool TakeError(List& list) {/bool TakeError(List\& list) { not C++/' "$class/broken/list.cpp"
+# The mistake of take_error_keeps_flag, made by another student.
+sed -i 's/^  list.error = false;$//' "$class/same_mistake/list.cpp"
 sed -i 's/^  } else if (list.current == list.first) {/  } else if (list.current == list.first \&\& list.count > 2) {/' \
   "$class/crash/list.cpp"
 sed -i 's/^void Next(List& list) {/void Next(List\& list) {\n  while (list.count > 1) {\n  }/' \
   "$class/hang/list.cpp"
 
 (cd "$class" && "$grade" --jobs 2 --timeout 200 --junit "$work/class.xml" \
-  --json "$work/json" holds broken crash hang insert_before_does_not_count \
-  next_flags_on_arrival take_error_keeps_flag "$source_dir/list") >"$work/table.txt"
+  --json "$work/json" --html "$work/class.html" holds broken crash hang \
+  insert_before_does_not_count next_flags_on_arrival take_error_keeps_flag \
+  "$source_dir/list" same_mistake) >"$work/table.txt"
 status=$?
 cat "$work/table.txt"
 [ "$status" = 1 ] || fail "exit status $status, want 1"
@@ -50,9 +54,10 @@ expect_row "…t_before_does_not_count" "Igaz Hamis Igaz Igaz eltér"
 expect_row next_flags_on_arrival "Igaz Igaz Igaz Hamis eltér"
 expect_row take_error_keeps_flag "Igaz Igaz Igaz Igaz eltér"
 expect_row "$source_dir/list" "Igaz Igaz Igaz Igaz egyezik"
+expect_row same_mistake "Igaz Igaz Igaz Igaz eltér"
 grep -qxF "take_error_keeps_flag: A megszegett szabály: A TakeError a hibajelző addigi értékét adja, és törli a hibajelzőt." \
   "$work/table.txt" || fail "no line names the rule take_error_keeps_flag breaks"
-grep -qxF "8 mappa: 2 rendben, 6 hibás." "$work/table.txt" || fail "no count line"
+grep -qxF "9 mappa: 2 rendben, 7 hibás." "$work/table.txt" || fail "no count line"
 # The rows, not the lines under them that quote a report.
 python3 - "$work/table.txt" <<'PYTHON' || fail "a row of the table is wider than 80 columns"
 import sys
@@ -74,7 +79,7 @@ def outcome(case):
     return "passed"
 def outcomes(name):
     return [outcome(case) for case in suites[name]]
-assert len(suites) == 8, suites.keys()
+assert len(suites) == 9, suites.keys()
 assert outcomes("holds") == ["passed"] * 6
 assert outcomes("broken") == ["error"] + ["skipped"] * 5
 assert outcomes("crash") == ["passed"] * 4 + ["error", "error"]
@@ -82,13 +87,13 @@ assert outcomes("take_error_keeps_flag") == ["passed"] * 5 + ["failure"]
 failure = suites["take_error_keeps_flag"][5].find("failure")
 assert failure.get("message").startswith("A TakeError"), failure.get("message")
 assert "A legkisebb program" in failure.text
-assert (root.get("tests"), root.get("failures"), root.get("errors")) == ("48", "5", "5"), root.attrib
+assert (root.get("tests"), root.get("failures"), root.get("errors")) == ("54", "6", "5"), root.attrib
 PYTHON
 
 python3 - "$work/json" <<'PYTHON' || fail "the JSON files do not read back"
 import json, os, sys
 files = sorted(os.listdir(sys.argv[1]))
-assert len(files) == 8, files
+assert len(files) == 9, files
 results = {name.split("-", 1)[1][:-5]: json.load(open(os.path.join(sys.argv[1], name)))
            for name in files}
 assert results["holds"]["score"] == 6
@@ -99,11 +104,50 @@ assert deep["score"] == 0 and deep["max_score"] == 1
 assert results["take_error_keeps_flag"]["score"] == 5
 PYTHON
 
-# One folder that holds: status 0, one JSON file.
-(cd "$class" && "$grade" --json "$work/one.json" holds) >/dev/null
+# The page in a real browser: every folder a row, the two folders with
+# the same mistake one row of the common mistakes, and nothing amiss.
+chromium --headless --no-sandbox --disable-gpu --enable-logging=stderr \
+  --dump-dom "file://$work/class.html" >"$work/dom.html" 2>"$work/chromium.txt"
+python3 - "$work/dom.html" <<'PYTHON' || fail "the page does not show the class"
+import sys
+from html.parser import HTMLParser
+class Tables(HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.table, self.rows, self.cell = None, {}, None
+    def handle_starttag(self, tag, attrs):
+        if tag == "table":
+            self.table = dict(attrs).get("id")
+            self.rows[self.table] = []
+        elif tag == "tr" and self.table:
+            self.rows[self.table].append([])
+        elif tag == "td" and self.table:
+            self.rows[self.table][-1].append("")
+            self.cell = True
+    def handle_endtag(self, tag):
+        if tag == "td":
+            self.cell = None
+        elif tag == "table":
+            self.table = None
+    def handle_data(self, data):
+        if self.cell and self.table:
+            self.rows[self.table][-1][-1] += data
+page = Tables()
+page.feed(open(sys.argv[1], encoding="utf-8").read())
+folders = [row[0] for row in page.rows["mappak"] if row]
+assert len(folders) == 9 and "holds" in folders and "same_mistake" in folders, folders
+common = [row for row in page.rows["kozos"] if row]
+assert common[0][0] == "2" and "same_mistake" in common[0][3] and \
+    "take_error_keeps_flag" in common[0][3], common
+PYTHON
+! grep -E 'CONSOLE|Uncaught|Refused' "$work/chromium.txt" ||
+  fail "the browser reported the page"
+
+# One folder that holds: status 0, one JSON file, with points of its own.
+(cd "$class" && "$grade" --json "$work/one.json" --points 0,2,2,2,2,10 holds) >/dev/null
 status=$?
 [ "$status" = 0 ] || fail "a folder that holds: exit status $status, want 0"
-python3 -c 'import json, sys; assert json.load(open(sys.argv[1]))["score"] == 6' \
+python3 -c 'import json, sys; r = json.load(open(sys.argv[1])); assert r["score"] == 18 and r["tests"][5]["max_score"] == 10' \
   "$work/one.json" || fail "the one folder's JSON"
 
 # Killed while the second folder hangs: the first is in a valid file.
@@ -119,7 +163,8 @@ xmllint --noout --schema "$source_dir/tests/grade/junit.xsd" "$work/killed.xml" 
   grep -q 'testsuite name="holds"' "$work/killed.xml" ||
   fail "a run killed half-way left no valid file of the folder done"
 
-for wrong in "" "--jobs 0 holds" "--timeout x holds" "--junit" "--frobnicate 1 holds"; do
+for wrong in "" "--jobs 0 holds" "--timeout x holds" "--junit" "--frobnicate 1 holds" \
+  "--points 1,1,1 holds" "--points 1,1,1,1,1,x holds"; do
   # shellcheck disable=SC2086 # the words of each wrong line are its own
   "$grade" $wrong >/dev/null 2>&1
   status=$?
