@@ -160,6 +160,28 @@ bool OnTerminal() {
 #endif
 }
 
+// The kit's sources: installed beside the program (share/listcheck below
+// its prefix), else the source tree it was built in.
+std::string KitSource() {
+  std::error_code error;
+#ifdef _WIN32
+  std::wstring path(32768, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, path.data(),
+                                 static_cast<DWORD>(path.size())));
+  const std::filesystem::path program(path);
+#else
+  const std::filesystem::path program =
+      std::filesystem::read_symlink("/proc/self/exe", error);
+#endif
+  const std::filesystem::path installed =
+      program.parent_path().parent_path() / "share" / "listcheck";
+  if (!error &&
+      std::filesystem::is_regular_file(installed / "CMakeLists.txt", error)) {
+    return installed.string();
+  }
+  return LISTCHECK_KIT_SOURCE;
+}
+
 // A compiler cache on the PATH, "" when there is none.
 std::string FindLauncher() {
   const char* path = std::getenv("PATH");
@@ -211,7 +233,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   grade::Kit kit;
-  kit.source = LISTCHECK_KIT_SOURCE;
+  kit.source = KitSource();
   kit.launcher = FindLauncher();
   const bool own_work = options->work.empty();
   std::error_code error;

@@ -19,12 +19,50 @@ arch=$(dpkg --print-architecture)
 deb=build/package/listcheck_${version}_${arch}.deb
 zip=build/package/listcheck-${version}-win64.zip
 
-# The files every installation holds, below its prefix.
+# The files every installation holds, below its prefix: the programs, their
+# documents, and the kit the grading command builds with.
 installed_files() {
-  printf '%s\n' bin/listcheck share/doc/listcheck/LICENSE \
-    share/doc/listcheck/README.md share/doc/listcheck/changelog.gz \
-    share/doc/listcheck/copyright share/man/hu/man1/listcheck.1.gz \
-    share/man/man1/listcheck.1.gz
+  {
+    printf '%s\n' bin/listcheck bin/listcheck-grade share/doc/listcheck/LICENSE \
+      share/doc/listcheck/README.md share/doc/listcheck/changelog.gz \
+      share/doc/listcheck/copyright share/man/hu/man1/listcheck.1.gz \
+      share/man/man1/listcheck.1.gz share/man/hu/man1/listcheck-grade.1.gz \
+      share/man/man1/listcheck-grade.1.gz \
+      share/listcheck/cmake/listcheckConfig.cmake \
+      share/listcheck/cmake/listcheckConfigVersion.cmake
+    git -C "$root" ls-files CMakeLists.txt LICENSE README.md cmake list \
+      undertest model console checker deep grade packaging |
+      sed 's|^|share/listcheck/|'
+  } | sort
+}
+
+# The installed grading command on an example copied outside the source
+# tree, and find_package(listcheck) in a project of the user's own.
+kit_works() {
+  local prefix=$1 out status
+  rm -rf "$work/outside"
+  mkdir -p "$work/outside"
+  cp -r "$root/examples/take_error_keeps_flag" "$work/outside/mine"
+  out=$(cd "$work/outside" && "$prefix/bin/listcheck-grade" mine)
+  status=$?
+  [ "$status" = 1 ] || fail "$prefix/bin/listcheck-grade: exit status $status, want 1: $out"
+  [[ $out == *"mine                     Igaz   Igaz   Igaz   Igaz   eltér"* ]] ||
+    fail "$prefix/bin/listcheck-grade did not grade the example: $out"
+  cat >"$work/outside/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(mine LANGUAGES CXX)
+find_package(listcheck REQUIRED)
+enable_testing()
+listcheck_add_checks(mine_checks ${CMAKE_CURRENT_SOURCE_DIR}/mine)
+CMAKE
+  cmake -S "$work/outside" -B "$work/outside/build" -DCMAKE_PREFIX_PATH="$prefix" \
+    >"$work/consumer.log" 2>&1 &&
+    cmake --build "$work/outside/build" -j 2 >>"$work/consumer.log" 2>&1 ||
+    fail "a project with find_package(listcheck) did not build: $(tail -20 "$work/consumer.log")"
+  (cd "$work/outside/build" && ctest >"$work/ctest.log" 2>&1)
+  grep -q "mine_checks.axioms .*Passed" "$work/ctest.log" &&
+    grep -q "mine_checks.deep .*Failed" "$work/ctest.log" ||
+    fail "the checks of find_package(listcheck): $(cat "$work/ctest.log")"
 }
 
 # The installed program, with no terminal: the plain report and status 0.
@@ -48,6 +86,13 @@ pages_are_clean() {
       fail "man -l $page does not show the report's line"
     [ ! -s "$work/man.err" ] || fail "man -l $page: $(cat "$work/man.err")"
   done
+  for page in "$1/man1/listcheck-grade.1.gz" "$1/hu/man1/listcheck-grade.1.gz"; do
+    lint=$(mandoc -T lint "$page" 2>&1) || fail "mandoc -T lint $page: $lint"
+    [ -z "$lint" ] || fail "mandoc -T lint $page: $lint"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>"$work/man.err" | grep -q -F -- '--junit' ||
+      fail "man -l $page does not show the options"
+    [ ! -s "$work/man.err" ] || fail "man -l $page: $(cat "$work/man.err")"
+  done
 }
 
 # cmake --install into a prefix of its own.
@@ -60,6 +105,7 @@ runs_without_terminal "$prefix/bin/listcheck"
 [ -z "$(readelf -S "$prefix/bin/listcheck" | grep -w '\.symtab')" ] ||
   fail "the installed program is not stripped"
 pages_are_clean "$prefix/share/man"
+kit_works "$prefix"
 
 # The Debian package.
 [ -f "$deb" ] || fail "no $deb"
@@ -70,7 +116,7 @@ for expected in "Package=listcheck" "Version=$version" "Architecture=$arch" \
     fail "field ${expected%%=*} is '$(field "${expected%%=*}")', want '${expected#*=}'"
 done
 field Maintainer | grep -q -E '^[^<]+ <[^@ ]+@[^> ]+>$' || fail "Maintainer: $(field Maintainer)"
-field Depends | grep -q -E '^libc6 \(>= [0-9.]+\)' ||
+field Depends | grep -q -E '(^|, )libc6 \(>= [0-9.]+\)' ||
   fail "Depends does not name the C library: $(field Depends)"
 [ "$(field Description | wc -l)" -ge 3 ] || fail "no long description"
 diff <(installed_files | sed 's|^|usr/|') \
@@ -79,6 +125,9 @@ diff <(installed_files | sed 's|^|usr/|') \
 dpkg-deb -x "$deb" "$work/unpacked"
 runs_without_terminal "$work/unpacked/usr/bin/listcheck"
 pages_are_clean "$work/unpacked/usr/share/man"
+kit_works "$work/unpacked/usr"
+field Depends | grep -q 'cmake (>= 3.25), g++ (>= 4:12), make' ||
+  fail "Depends does not name what the grading command builds with: $(field Depends)"
 lintian_says=$(lintian --fail-on error,warning "$deb" 2>/dev/null) ||
   fail "lintian: $lintian_says"
 grep -E '^[EW]:' <<<"$lintian_says" && fail "lintian found the above"
