@@ -38,7 +38,8 @@ Ran RunCommand(const std::vector<std::string>& command,
                const std::string& folder, int timeout_ms) {
   Ran ran;
   std::string name = "/tmp/listcheck-grade-XXXXXX";
-  const int output = mkstemp(name.data());
+  // Not inherited by the commands other threads start meanwhile.
+  const int output = mkostemp(name.data(), O_CLOEXEC);
   if (output < 0) return ran;
   unlink(name.c_str());
   // execvp takes char*, and changes none of them.
