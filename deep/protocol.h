@@ -1,11 +1,13 @@
 // What the deep check and its child say to each other through the pipes.
 //
-// A request is a letter and programs: kRunBatch runs them one after the
-// other and replies once, kRunStepwise runs one program and says
-// kStepStarts before each of its steps, so that the parent knows where a
-// child that dies or stops answering was. A reply is kAgrees, a difference
-// (kDiffers: the program's index in the request and the Difference), or
-// kFailed (the program's index: it threw, to be run again step by step).
+// A request is a letter and programs: kRunBatch runs them all and replies
+// once, kRunStepwise runs one program and says kStepStarts before each of
+// its steps, so that the parent knows where a child that dies or stops
+// answering was. A batch's reply names each program that did not agree,
+// by a difference (kDiffers: the program's index in the request and the
+// Difference) or by kFailed (the program's index: it threw, to be run
+// again step by step), then ends with kAgrees; a stepwise reply is kAgrees
+// or one difference.
 // A child says kReady once, before its first request: the limit of a step
 // starts only then, not while a slow system starts the process.
 

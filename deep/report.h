@@ -1,7 +1,8 @@
-// What the deep check prints, in Hungarian: the shrunk program as numbered
-// steps, the step that differs with the expected and the actual result, the
-// seed, and a C++ fragment that replays the program with the names of the
-// implementation under test.
+// What the deep check prints, in Hungarian: for each fault the shrunk
+// program as numbered steps, the step that differs with the expected and
+// the actual result, the rule it breaks, the list drawn, the seed and a C++
+// fragment that replays the program with the names of the implementation
+// under test; then how to write and build the replay program.
 
 #ifndef LISTCHECK_DEEP_REPORT_H_
 #define LISTCHECK_DEEP_REPORT_H_
