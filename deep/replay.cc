@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/list_model.h"
+#include "model/picture.h"
 
 namespace deep {
 namespace {
@@ -115,17 +116,6 @@ std::string CmdWord(std::string_view word) {
   return "\"" + text + "\"";
 }
 #endif
-
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    lines.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
 
 // The helpers of the replay program that depend on the text's shape.
 std::string TextHelpers(const Names& names) {
@@ -443,8 +433,8 @@ std::string ReplayProgram(std::span<const model::Program> programs,
       "0\n"
       "// when every step agrees with the rules, 1 when one does not.\n//\n";
   const std::string commands = BuildCommands(file, names);
-  for (const std::string_view line : Lines(commands)) {
-    out += "//" + std::string(line) + "\n";
+  for (const std::string& line : model::SplitLines(commands)) {
+    out += "//" + line + "\n";
   }
   out +=
       "\n#include <algorithm>\n#include <cstddef>\n#include <cstdio>\n"
@@ -482,7 +472,7 @@ std::string ReplayProgram(std::span<const model::Program> programs,
 }
 
 std::string BuildCommands(std::string_view file, const Names& names) {
-  const std::vector<std::string_view> sources = Lines(names.sources);
+  const std::vector<std::string> sources = model::SplitLines(names.sources);
   std::string gcc = "g++";
   // -std=c++20 would be a warning for the C sources.
   if (!names.c_header) gcc += " -std=c++20";
@@ -490,7 +480,7 @@ std::string BuildCommands(std::string_view file, const Names& names) {
   if (names.has_main) gcc += " -Dmain=listcheck_their_main";
   gcc += " " + ShellWord(file);
   if (names.c_header) gcc += " -x c";
-  for (const std::string_view source : sources) gcc += " " + ShellWord(source);
+  for (const std::string& source : sources) gcc += " " + ShellWord(source);
   if (names.c_header) gcc += " -x none";
   gcc += " -o replay && ./replay";
 #ifdef _WIN32
@@ -499,7 +489,7 @@ std::string BuildCommands(std::string_view file, const Names& names) {
       "cl /nologo /utf-8 /EHsc /std:c++20 /I" + CmdWord(names.include_dir);
   if (names.has_main) cl += " /Dmain=listcheck_their_main";
   cl += " " + CmdWord(file);
-  for (const std::string_view source : sources) cl += " " + CmdWord(source);
+  for (const std::string& source : sources) cl += " " + CmdWord(source);
   cl += " /Fe:replay.exe && replay.exe";
   return "  " + gcc + "\n  " + cl + "\n";
 #else

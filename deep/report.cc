@@ -35,19 +35,11 @@ std::string Drawing(const model::Program& program,
     }
     return out;
   }
-  std::vector<std::string> actual;
-  std::string_view picture = difference.picture;
-  while (!picture.empty()) {
-    const std::size_t end = picture.find('\n');
-    actual.emplace_back(picture.substr(0, end));
-    if (end == std::string_view::npos) break;
-    picture.remove_prefix(end + 1);
-  }
   return "A lista a lépés után:\n" +
          model::Picture(
              "a szabályok szerint:",
              model::DrawnModel(ModelAfter(program, difference.step + 1)),
-             "a lista-típusban:", actual);
+             "a lista-típusban:", model::SplitLines(difference.picture));
 }
 
 // The last `lines` lines of what the implementation wrote, indented.

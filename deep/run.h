@@ -189,13 +189,6 @@ std::vector<std::string> DrawnActual(typename Implementation::List& list,
   }
 }
 
-// Joins drawn lines for the protocol, one per line.
-inline std::string JoinedLines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\n";
-  return out;
-}
-
 // Runs step `index` of a program on both lists and gives how they differ
 // after it, or nothing when they agree.
 template <typename Implementation>
@@ -223,7 +216,7 @@ std::optional<Difference> CompareStep(Comparison<Implementation>& run,
   }
   if (difference) {
     difference->picture =
-        JoinedLines(DrawnActual<Implementation>(run.list, run.expected));
+        model::JoinedLines(DrawnActual<Implementation>(run.list, run.expected));
   }
   return difference;
 }

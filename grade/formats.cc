@@ -7,15 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "model/picture.h"
+
 namespace grade {
 namespace {
 
-// Columns as a terminal shows them: UTF-8 characters, not bytes.
-std::size_t Columns(std::string_view text) {
-  return static_cast<std::size_t>(std::ranges::count_if(text, [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
+using model::Columns;
 
 // `text` in `width` columns: padded, or cut at the front with "…".
 std::string Cell(std::string_view text, std::size_t width) {

@@ -17,6 +17,23 @@ std::size_t Columns(std::string_view text) {
   }));
 }
 
+std::string JoinedLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.emplace_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
 std::string ShortQuoted(std::string_view text) {
   if (text.size() <= kShortText) return Quoted(text);
   std::string quoted = Quoted(text.substr(0, kKeptCharacters));

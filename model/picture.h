@@ -40,6 +40,10 @@ std::string Picture(std::string_view left_title,
 // Columns as a terminal shows them: UTF-8 characters, not bytes.
 std::size_t Columns(std::string_view text);
 
+// Lines as one text, each ended by a newline, and back.
+std::string JoinedLines(const std::vector<std::string>& lines);
+std::vector<std::string> SplitLines(std::string_view text);
+
 }  // namespace model
 
 #endif  // LISTCHECK_MODEL_PICTURE_H_
