@@ -12,11 +12,12 @@
 
 namespace checker {
 
-// The new-handler: says so on standard error and ends with status 1. Nothing
-// is unwound; the terminal's modes are untouched until the key wait, which
-// allocates nothing.
+// The new-handler: says so on standard error, puts the console's modes back
+// (the Windows console's output mode is set from the first line on) and
+// ends with status 1. Nothing is unwound.
 [[noreturn]] inline void StopOnOutOfMemory() {
   console::WriteErrorLine(kOutOfMemory);
+  console::Restore();
   std::_Exit(1);
 }
 

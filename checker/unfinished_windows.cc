@@ -16,6 +16,7 @@
 
 #include "checker/report.h"
 #include "checker/texts.h"
+#include "console/console.h"
 
 namespace checker {
 namespace {
@@ -29,6 +30,7 @@ HANDLE check_started = nullptr;     // set when one starts
   static volatile LONG said = 0;
   if (InterlockedExchange(&said, 1) != 0) Sleep(INFINITE);
   ReportUnfinished(static_cast<std::int16_t>(number), reason);
+  console::Restore();
   ExitProcess(kUnfinishedStatus);
 }
 

@@ -8,9 +8,9 @@
 // text in UTF-8, lines ended by "\n", no control sequences. Without a
 // controlling terminal, a terminal on standard output is the screen and one
 // on standard input is where the key is read (POSIX). Without any (a
-// service, a CI job, a console window nobody can see) only the plain report
-// is written, to standard output, and the key is one byte of standard
-// input.
+// service, a CI job, a console window nobody can see or reach) only the
+// plain report is written, to standard output, and the key is one byte of
+// standard input.
 //
 // Text is given in code page 852 and converted on the way out. The
 // console's own wrapping and scrolling apply. Errors of the console are not
@@ -35,13 +35,19 @@ void Write(std::string_view text);
 void EndLine();
 
 // Waits for one key press, read without echo and without waiting for Enter;
-// all of that key is consumed, and whatever is queued behind it (the rest
-// of a paste, a held key's repeats) is discarded. Modifier and lock keys
+// all of that key is consumed, and whatever follows it closely (the rest
+// of a paste, also one that arrives in chunks, a held key's repeats) is
+// discarded. Modifier and lock keys
 // alone, key releases, mouse actions and window changes do not count;
 // Ctrl+C is a key like any other. The console's modes are restored
 // afterwards, and also when the program is ended from outside during the
 // wait.
 void WaitForKey();
+
+// Puts the console's modes back as the program found them, for a program
+// that ends without the key wait (out of memory, a check that never
+// ended). Safe to call from a signal handler, and more than once.
+void Restore();
 
 // Writes code page 852 `line` and a line end to standard error.
 void WriteErrorLine(std::string_view line);

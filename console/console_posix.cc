@@ -1,5 +1,5 @@
-// The console on POSIX terminals: termios for the key wait, poll for the
-// tail of a key, sigaction so that a signal never leaves the terminal raw.
+// The console on POSIX terminals: termios for the key wait (key_reader.h
+// reads the key), sigaction so that a signal never leaves the terminal raw.
 //
 // Assumptions about the terminal, safe for every terminal in use today: it
 // understands the VT100/ECMA-48 sequences CUP (cursor home) and ED (erase in
@@ -14,7 +14,6 @@
 #include "console/console.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): sigaction is POSIX
 #include <termios.h>
 #include <unistd.h>
@@ -27,7 +26,7 @@
 #include <string_view>
 
 #include "console/cp852.h"
-#include "console/key.h"
+#include "console/key_reader.h"
 
 namespace console {
 namespace {
@@ -136,11 +135,6 @@ Console& TheConsole() {
 // ---------------------------------------------------------------------------
 // The key wait: raw mode, restored on every way out.
 
-// How long the rest of a key may take to arrive after its first byte, and
-// how long a lone ESC waits before it counts as the Escape key.
-constexpr int kKeyTailMilliseconds = 100;
-constexpr std::size_t kLongestKey = 16;
-
 constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP,
                                                SIGQUIT};
 
@@ -188,37 +182,6 @@ void RestoreSignals(const SavedSignals& saved) {
   }
 }
 
-// Reads one byte; with a timeout, gives up when none comes in time. A signal
-// that interrupts the wait does not end it. False on end of input or error.
-bool ReadByte(int fd, char& byte, int timeout_milliseconds) {
-  if (timeout_milliseconds >= 0) {
-    pollfd ready{fd, POLLIN, 0};
-    int result;
-    do {
-      result = ::poll(&ready, 1, timeout_milliseconds);
-    } while (result < 0 && errno == EINTR);
-    if (result <= 0) return false;
-  }
-  ssize_t result;
-  do {
-    result = ::read(fd, &byte, 1);
-  } while (result < 0 && errno == EINTR);
-  return result == 1;
-}
-
-// Reads one key byte by byte, until the bytes read make one whole key.
-void ReadOneKey(int fd) {
-  std::array<char, kLongestKey> key;
-  std::size_t length = 0;
-  if (!ReadByte(fd, key[length], -1)) return;
-  ++length;
-  while (length < key.size() &&
-         !IsCompleteKey(std::string_view(key.data(), length)) &&
-         ReadByte(fd, key[length], kKeyTailMilliseconds)) {
-    ++length;
-  }
-}
-
 void WaitForKeyOnTerminal(int fd) {
   struct termios modes;
   if (::tcgetattr(fd, &modes) != 0) {
@@ -240,8 +203,11 @@ void WaitForKeyOnTerminal(int fd) {
   raw_mode_on = 1;
   ::tcsetattr(fd, TCSANOW, &raw);
   ReadOneKey(fd);
-  // TCSAFLUSH drops what is queued behind the key (the rest of a paste, a
-  // held key's repeats) as the modes go back: none of it reaches the shell.
+  // What follows the key closely (the rest of a paste, also one that comes
+  // in chunks, a held key's repeats) is read and dropped, and TCSAFLUSH
+  // drops what is still queued as the modes go back: none of it reaches
+  // the shell.
+  DropUntilQuiet(fd);
   ::tcsetattr(fd, TCSAFLUSH, &modes);
   raw_mode_on = 0;
   RestoreSignals(saved);
@@ -276,7 +242,19 @@ void WaitForKey() {
     WaitForKeyOnTerminal(console.keyboard);
   } else {
     char byte;
-    ReadByte(STDIN_FILENO, byte, -1);
+    ssize_t result;
+    do {
+      result = ::read(STDIN_FILENO, &byte, 1);
+    } while (result < 0 && errno == EINTR);
+  }
+}
+
+// The terminal's modes change only during the key wait, which puts them
+// back on every way out; nothing is left to restore before or after it.
+void Restore() {
+  if (raw_mode_on != 0) {
+    ::tcsetattr(restore_fd, TCSANOW, &restore_modes);
+    raw_mode_on = 0;
   }
 }
 

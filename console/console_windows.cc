@@ -10,15 +10,17 @@
 // the last column for the run, whatever a program before left it as. The
 // key wait reads input events one at a time and lets only a key press end
 // it (input_event.h), with virtual-terminal input off so that a key comes
-// as one event; what is queued behind the key is discarded. Both modes are
-// put back at the end, and also when the console is closed or Ctrl+Break
-// ends the program.
+// as one event; what follows the key closely is read and discarded. Both
+// modes are put back at the end, on the ways out that skip the wait
+// (Restore), and when the console is closed or Ctrl+Break ends the
+// program.
 //
-// A console whose window nobody can see, while neither standard stream is
-// a console (a native program under mintty without ConPTY, with pipes for
-// its streams), counts as no console at all. A pseudo-console (Windows
-// Terminal, ConPTY) hands the program console handles on its standard
-// streams, so the program keeps drawing there.
+// A console with no window at all counts as no console, and so does one
+// whose window nobody can see while neither standard stream is a console
+// (a native program under mintty without ConPTY, with pipes for its
+// streams). A pseudo-console (Windows Terminal, ConPTY) hands the program
+// console handles on its standard streams, so the program keeps drawing
+// there.
 
 #include "console/console.h"
 
@@ -30,9 +32,11 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 
@@ -100,9 +104,16 @@ void AppendConverted(Output<char>& out, std::string_view cp852) {
 // ---------------------------------------------------------------------------
 // Opening: which console, and who gets the plain report.
 
+// Where the key comes from: the console's input events; one byte of
+// standard input; a line of it, where mintty without a pseudo-console gives
+// the program a pipe that only a line ended by Enter fills; or nowhere, on a
+// console without a window, which nobody can type into.
+enum class KeyFrom { kConsole, kByte, kLine, kNowhere };
+
 struct Console {
   bool open = false;
-  HANDLE input = nullptr;  // CONIN$; nullptr without a console
+  KeyFrom key_from = KeyFrom::kByte;
+  HANDLE input = nullptr;  // CONIN$, for KeyFrom::kConsole
   WORD attributes = 0;     // the colours at start, for the clear
   SHORT window_left = 0;   // the window's left column in the buffer
   Output<wchar_t> screen;  // CONOUT$
@@ -132,8 +143,10 @@ void RestoreInputMode() {
   }
 }
 
-// Runs on its own thread when the console is closed, Ctrl+Break is pressed
-// or the session ends; the default handler then ends the process.
+// Runs on its own thread when the console is closed or Ctrl+Break is
+// pressed; the default handler then ends the process. Log-off and shutdown
+// are not told to a program that loads USER32, as this one does; the
+// console goes with the session then.
 BOOL WINAPI RestoreModesAndEnd(DWORD) {
   RestoreInputMode();
   RestoreOutputMode();
@@ -153,14 +166,46 @@ HANDLE OpenConsoleFile(const wchar_t* name) {
   return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 
-// True when the user can see the console: its window is shown, or a
-// standard stream is a console handle, as under a pseudo-console, whose
-// window is hidden by design.
-bool UserSeesConsole() {
+// How the console stands to the user. A console with no window at all
+// (none attached, or one made with CREATE_NO_WINDOW, as a launcher or an
+// editor's "run" button may make it) is out of everyone's reach,
+// whatever the standard streams are. A pseudo-console (Windows Terminal,
+// ConPTY, ssh) always has a window, hidden by design, and hands the program
+// console handles on its standard streams; Windows 10 1809 gives it a
+// handle that is not a window at all, which counts as a hidden one.
+enum class Sight { kSeen, kHidden, kNoWindow };
+
+Sight SightOfConsole() {
   const HWND window = GetConsoleWindow();
-  if (window != nullptr && IsWindowVisible(window) != FALSE) return true;
-  return IsConsole(GetStdHandle(STD_INPUT_HANDLE)) ||
-         IsConsole(GetStdHandle(STD_OUTPUT_HANDLE));
+  if (window == nullptr) return Sight::kNoWindow;
+  if (IsWindowVisible(window) != FALSE ||
+      IsConsole(GetStdHandle(STD_INPUT_HANDLE)) ||
+      IsConsole(GetStdHandle(STD_OUTPUT_HANDLE))) {
+    return Sight::kSeen;
+  }
+  return Sight::kHidden;
+}
+
+// mintty (Git Bash, Cygwin) without a pseudo-console gives a native program
+// a pipe named \msys-<hex>-pty<N>-from-master (or cygwin-...) for input.
+bool IsMinttyInput(HANDLE handle) {
+  if (GetFileType(handle) != FILE_TYPE_PIPE) return false;
+  struct {
+    FILE_NAME_INFO info;
+    // cppcheck-suppress unusedStructMember ; room for the name's rest
+    std::array<wchar_t, MAX_PATH> rest;
+  } name{};
+  if (GetFileInformationByHandleEx(handle, FileNameInfo, &name, sizeof name) ==
+      FALSE) {
+    return false;
+  }
+  const std::wstring_view path(
+      name.info.FileName,
+      std::min<std::size_t>(name.info.FileNameLength / sizeof(wchar_t),
+                            MAX_PATH));
+  return (path.starts_with(L"\\msys-") || path.starts_with(L"\\cygwin-")) &&
+         path.find(L"-pty") != std::wstring_view::npos &&
+         path.ends_with(L"-from-master");
 }
 
 // Line ends are processed and text wraps at the last column, for the run.
@@ -178,9 +223,19 @@ Console& TheConsole() {
   Console& console = the_console;
   if (console.open) return console;
   console.open = true;
-  if (UserSeesConsole()) {
-    console.input = OpenConsoleFile(L"CONIN$");
-    console.screen.handle = OpenConsoleFile(L"CONOUT$");
+  const HANDLE standard_input = GetStdHandle(STD_INPUT_HANDLE);
+  switch (SightOfConsole()) {
+    case Sight::kSeen:
+      console.input = OpenConsoleFile(L"CONIN$");
+      console.screen.handle = OpenConsoleFile(L"CONOUT$");
+      if (console.input != nullptr) console.key_from = KeyFrom::kConsole;
+      break;
+    case Sight::kHidden:
+      if (IsMinttyInput(standard_input)) console.key_from = KeyFrom::kLine;
+      break;
+    case Sight::kNoWindow:
+      if (IsConsole(standard_input)) console.key_from = KeyFrom::kNowhere;
+      break;
   }
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (console.screen.handle != nullptr &&
@@ -203,17 +258,40 @@ Console& TheConsole() {
 // ---------------------------------------------------------------------------
 // The key wait.
 
-InputEvent ToInputEvent(const INPUT_RECORD& record) {
+// Whether the desktop tells which keys are down: not in a window station
+// without a display, such as an ssh session's, where GetAsyncKeyState
+// answers "up" for every key.
+bool DesktopKnowsKeys() {
+  USEROBJECTFLAGS flags{};
+  return GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &flags,
+                                   sizeof flags, nullptr) != FALSE &&
+         (flags.dwFlags & WSF_VISIBLE) != 0;
+}
+
+bool IsDown(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+
+// The event as the wait's rule reads it, `milliseconds` after the wait
+// began.
+InputEvent ToInputEvent(const INPUT_RECORD& record, bool desktop_knows_keys,
+                        std::uint32_t milliseconds) {
   InputEvent event;
+  event.milliseconds = milliseconds;
   switch (record.EventType) {
     case KEY_EVENT: {
       const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+      const DWORD state = key.dwControlKeyState;
       event.kind = InputKind::kKey;
       event.key_down = key.bKeyDown != FALSE;
       event.virtual_key = key.wVirtualKeyCode;
-      // MAPVK_VK_TO_CHAR marks a dead key in the top bit of its result.
-      event.dead_key = (MapVirtualKeyW(key.wVirtualKeyCode, MAPVK_VK_TO_CHAR) &
-                        0x80000000U) != 0;
+      event.character = static_cast<char16_t>(key.uChar.UnicodeChar);
+      // AltGr comes as left Ctrl with right Alt; it is no Ctrl here.
+      event.ctrl = (state & RIGHT_CTRL_PRESSED) != 0 ||
+                   ((state & LEFT_CTRL_PRESSED) != 0 &&
+                    (state & RIGHT_ALT_PRESSED) == 0);
+      if (desktop_knows_keys) {
+        event.now =
+            IsDown(key.wVirtualKeyCode) ? KeyState::kDown : KeyState::kUp;
+      }
       break;
     }
     case MOUSE_EVENT:
@@ -234,17 +312,62 @@ InputEvent ToInputEvent(const INPUT_RECORD& record) {
   return event;
 }
 
+// The keyboard's repeat delay: 0 to 3 stand for 250 ms to 1 s.
+std::uint32_t RepeatDelayMilliseconds() {
+  int setting = 1;
+  if (SystemParametersInfoW(SPI_GETKEYBOARDDELAY, 0, &setting, 0) == FALSE ||
+      setting < 0 || setting > 3) {
+    setting = 3;  // unknown: the longest
+  }
+  return static_cast<std::uint32_t>(250 * (setting + 1));
+}
+
+// After the key that ended the wait, events are read and dropped until that
+// key is released and the input has been quiet for kQuietMilliseconds, for
+// kLongestDrainMilliseconds at most: a key held as the program ends goes on
+// repeating, and a pseudo-console delivers a long paste in chunks, both
+// after the flush that follows.
+constexpr DWORD kQuietMilliseconds = 100;
+constexpr ULONGLONG kLongestDrainMilliseconds = 500;
+
+void DropUntilReleasedAndQuiet(HANDLE input, WORD key) {
+  const ULONGLONG deadline = GetTickCount64() + kLongestDrainMilliseconds;
+  bool released = false;
+  for (;;) {
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return;
+    const auto left = static_cast<DWORD>(deadline - now);
+    if (WaitForSingleObject(input, released ? std::min(left, kQuietMilliseconds)
+                                            : left) != WAIT_OBJECT_0) {
+      return;
+    }
+    std::array<INPUT_RECORD, 64> records{};
+    DWORD read = 0;
+    if (ReadConsoleInputW(input, records.data(),
+                          static_cast<DWORD>(records.size()), &read) == FALSE) {
+      return;
+    }
+    for (DWORD i = 0; i < read; ++i) {
+      const INPUT_RECORD& record = records[i];
+      if (record.EventType == KEY_EVENT &&
+          record.Event.KeyEvent.bKeyDown == FALSE &&
+          record.Event.KeyEvent.wVirtualKeyCode == key) {
+        released = true;
+      }
+    }
+  }
+}
+
 // The keys down as the wait begins, such as the Enter that started the
 // program, still held: their repeats are no key press.
 KeyWait StartWaitWithHeldKeys() {
   std::array<std::uint16_t, 256> down{};
   std::size_t count = 0;
   for (int key = 1; key < 256; ++key) {
-    if ((GetAsyncKeyState(key) & 0x8000) != 0) {
-      down[count++] = static_cast<std::uint16_t>(key);
-    }
+    if (IsDown(key)) down[count++] = static_cast<std::uint16_t>(key);
   }
-  return StartKeyWait(std::span<const std::uint16_t>(down.data(), count));
+  return StartKeyWait(std::span<const std::uint16_t>(down.data(), count),
+                      RepeatDelayMilliseconds());
 }
 
 void WaitForKeyInConsole(HANDLE input) {
@@ -262,16 +385,34 @@ void WaitForKeyInConsole(HANDLE input) {
     raw &= ~DWORD{ENABLE_VIRTUAL_TERMINAL_INPUT};  // a key as one event
     SetConsoleMode(input, raw);
   }
+  const bool desktop_knows_keys = DesktopKnowsKeys();
+  const ULONGLONG began = GetTickCount64();
   KeyWait wait = StartWaitWithHeldKeys();
   for (;;) {
     INPUT_RECORD record{};
     DWORD read = 0;
     if (ReadConsoleInputW(input, &record, 1, &read) == FALSE) break;
-    if (read == 1 && EndsKeyWait(wait, ToInputEvent(record))) break;
+    const auto elapsed = static_cast<std::uint32_t>(std::min<ULONGLONG>(
+        GetTickCount64() - began, std::numeric_limits<std::uint32_t>::max()));
+    if (read == 1 &&
+        EndsKeyWait(wait, ToInputEvent(record, desktop_knows_keys, elapsed))) {
+      DropUntilReleasedAndQuiet(input, record.Event.KeyEvent.wVirtualKeyCode);
+      break;
+    }
   }
-  // The rest of a paste, an IME's result, a held key's repeats: for no one.
+  // What is queued still (an IME's result, the rest of a paste): for no one.
   FlushConsoleInputBuffer(input);
   RestoreInputMode();
+}
+
+// Reads one line of `input` and drops it: the key of a pipe that only a
+// line ended by Enter fills, so that none of that line reaches the shell.
+void ReadLine(HANDLE input) {
+  char byte = 0;
+  DWORD read = 0;
+  while (ReadFile(input, &byte, 1, &read, nullptr) != FALSE && read == 1 &&
+         byte != '\n') {
+  }
 }
 
 }  // namespace
@@ -324,14 +465,29 @@ void WaitForKey() {
   Console& console = TheConsole();
   Flush(console.screen);
   Flush(console.plain);
-  if (console.input != nullptr) {
-    WaitForKeyInConsole(console.input);
-  } else {
-    char byte = 0;
-    DWORD read = 0;
-    ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &read, nullptr);
+  const HANDLE standard_input = GetStdHandle(STD_INPUT_HANDLE);
+  switch (console.key_from) {
+    case KeyFrom::kConsole:
+      WaitForKeyInConsole(console.input);
+      break;
+    case KeyFrom::kByte: {
+      char byte = 0;
+      DWORD read = 0;
+      ReadFile(standard_input, &byte, 1, &read, nullptr);
+      break;
+    }
+    case KeyFrom::kLine:
+      ReadLine(standard_input);
+      break;
+    case KeyFrom::kNowhere:
+      break;
   }
-  RestoreOutputMode();  // the wait is the run's last use of the console
+  Restore();  // the wait is the run's last use of the console
+}
+
+void Restore() {
+  RestoreInputMode();
+  RestoreOutputMode();
   SetConsoleCtrlHandler(RestoreModesAndEnd, FALSE);
 }
 

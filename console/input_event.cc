@@ -16,25 +16,52 @@ constexpr std::array<std::uint16_t, 15> kNotAKeyPress = {
     0xE5,                          // VK_PROCESSKEY: the IME is composing
 };
 
+// The keys that type a character on some layout: space, the digits, the
+// letters and the punctuation keys (VK_OEM_1 to VK_OEM_3, VK_OEM_4 to
+// VK_OEM_8, VK_OEM_102). Dead keys are among them; a cursor or function
+// key, which types nothing either, is not.
+bool IsCharacterKey(std::uint16_t key) {
+  return key == 0x20 || (key >= 0x30 && key <= 0x39) ||
+         (key >= 0x41 && key <= 0x5A) || (key >= 0xBA && key <= 0xC0) ||
+         (key >= 0xDB && key <= 0xDF) || key == 0xE2;
+}
+
+bool IsDeadKey(const InputEvent& event) {
+  return IsCharacterKey(event.virtual_key) && !event.ctrl &&
+         event.character == 0;
+}
+
 }  // namespace
 
-KeyWait StartKeyWait(std::span<const std::uint16_t> down_at_start) {
+KeyWait StartKeyWait(std::span<const std::uint16_t> down_at_start,
+                     std::uint32_t repeat_delay_milliseconds) {
   KeyWait wait;
   for (const std::uint16_t key : down_at_start) {
     if (key < wait.held.size()) wait.held.set(key);
   }
+  wait.repeat_delay_milliseconds = repeat_delay_milliseconds;
   return wait;
 }
 
 bool EndsKeyWait(KeyWait& wait, const InputEvent& event) {
   if (event.kind != InputKind::kKey) return false;
   const bool known = event.virtual_key < wait.held.size();
-  if (!event.key_down) {
-    if (known) wait.held.reset(event.virtual_key);  // pressed again: counts
-    return false;
+  // A key-up record may come while the key is still held; the desktop's
+  // answer, where it gives one, decides.
+  if (known && event.now != KeyState::kDown && !event.key_down) {
+    wait.held.reset(event.virtual_key);  // pressed again, it counts
   }
-  if (known && wait.held.test(event.virtual_key)) return false;  // a repeat
-  return !event.dead_key &&
+  if (!event.key_down) return false;
+  if (known && wait.held.test(event.virtual_key)) {
+    // Down still, or no answer and no key-up record since: a repeat.
+    if (event.now != KeyState::kUp) return false;
+    wait.held.reset(event.virtual_key);  // released unseen, and pressed
+  }
+  if (event.now == KeyState::kUnknown &&
+      event.milliseconds < wait.repeat_delay_milliseconds) {
+    return false;  // maybe the repeat of a key held since before the wait
+  }
+  return !IsDeadKey(event) &&
          std::ranges::find(kNotAKeyPress, event.virtual_key) ==
              kNotAKeyPress.end();
 }

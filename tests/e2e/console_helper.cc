@@ -4,15 +4,22 @@
 // the modes and the key presses left in the console's input for the next
 // reader.
 //   console_helper MODE RESULT PROGRAM
-// MODE: "plain", "clear-output-mode" (no processed output, no wrapping) or
-// "vt-input" (virtual-terminal input on). RESULT gets one line of
-// name=value pairs; the exit status is the program's.
+// MODE: "plain", "clear-output-mode" (no processed output, no wrapping),
+// "vt-input" (virtual-terminal input on), "paste-in-chunks" (once the
+// program waits, a paste arrives in two chunks 50 ms apart), "no-window"
+// (the program runs on a console of its own without a window, with console
+// handles for its standard streams) or "mintty-pipe" (standard input is a
+// pipe named as mintty names it, holding two lines; standard output is the
+// file RESULT.report). RESULT gets one line of name=value pairs, among them
+// left_in_pipe, the bytes of the pipe nobody read; the exit status is the
+// program's.
 
 #include <windows.h>
 
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -43,6 +50,47 @@ DWORD PendingKeyPresses(HANDLE input) {
   return presses;
 }
 
+// The key events of typing `text`, one press and one release per letter.
+void TypeIntoConsole(HANDLE input, const char* text) {
+  std::array<INPUT_RECORD, 64> records{};
+  DWORD count = 0;
+  for (const char* c = text; *c != '\0' && count + 2 <= records.size(); ++c) {
+    for (const BOOL down : {TRUE, FALSE}) {
+      INPUT_RECORD& record = records[count++];
+      record.EventType = KEY_EVENT;
+      record.Event.KeyEvent.bKeyDown = down;
+      record.Event.KeyEvent.wRepeatCount = 1;
+      record.Event.KeyEvent.wVirtualKeyCode =
+          static_cast<WORD>(VkKeyScanA(*c) & 0xFF);
+      record.Event.KeyEvent.uChar.UnicodeChar = static_cast<WCHAR>(*c);
+    }
+  }
+  DWORD written = 0;
+  WriteConsoleInputW(input, records.data(), count, &written);
+}
+
+// A pipe named as mintty names the one it gives a native program for
+// input, with two lines in it; `reader` gets its inheritable read end.
+HANDLE MinttyPipe(HANDLE& reader) {
+  const char* name = "\\\\.\\pipe\\msys-1888ae32e00d56aa-pty0-from-master";
+  const HANDLE server =
+      CreateNamedPipeA(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
+                       1, 4096, 4096, 0, nullptr);
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  reader =
+      CreateFileA(name, GENERIC_READ, 0, &inherit, OPEN_EXISTING, 0, nullptr);
+  const char lines[] = "x and the rest of the line\nnext line\n";
+  DWORD written = 0;
+  WriteFile(server, lines, sizeof lines - 1, &written, nullptr);
+  return server;
+}
+
+DWORD BytesLeft(HANDLE pipe) {
+  DWORD left = 0;
+  PeekNamedPipe(pipe, nullptr, 0, nullptr, &left, nullptr);
+  return left;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,17 +108,45 @@ int main(int argc, char** argv) {
 
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
+  DWORD flags = 0;
+  HANDLE pipe_reader = nullptr;
+  std::string report_path = std::string(argv[2]) + ".report";
+  if (std::strcmp(argv[1], "no-window") == 0) {
+    flags = CREATE_NO_WINDOW;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  } else if (std::strcmp(argv[1], "mintty-pipe") == 0) {
+    MinttyPipe(pipe_reader);
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = pipe_reader;
+    startup.hStdOutput = CreateFileA(report_path.c_str(), GENERIC_WRITE, 0,
+                                     &inherit, CREATE_ALWAYS, 0, nullptr);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  }
   PROCESS_INFORMATION process{};
-  if (CreateProcessA(argv[3], nullptr, nullptr, nullptr, TRUE, 0, nullptr,
+  if (CreateProcessA(argv[3], nullptr, nullptr, nullptr, TRUE, flags, nullptr,
                      nullptr, &startup, &process) == FALSE) {
     return 3;
   }
+  const bool paste_in_chunks = std::strcmp(argv[1], "paste-in-chunks") == 0;
+  bool pasted = false;
   // The console's input mode is the console's, not the process's: while
   // the program waits for its key (no line input), its mode shows here.
   DWORD input_during_wait = 0;
   while (WaitForSingleObject(process.hProcess, 10) == WAIT_TIMEOUT) {
     const DWORD mode = ModeOf(input);
-    if ((mode & ENABLE_LINE_INPUT) == 0) input_during_wait = mode;
+    if ((mode & ENABLE_LINE_INPUT) == 0) {
+      input_during_wait = mode;
+      if (paste_in_chunks && !pasted) {
+        pasted = true;
+        TypeIntoConsole(input, "echo pa");
+        Sleep(50);
+        TypeIntoConsole(input, "sted\r");
+      }
+    }
   }
   DWORD status = 0;
   GetExitCodeProcess(process.hProcess, &status);
@@ -80,9 +156,10 @@ int main(int argc, char** argv) {
   std::fprintf(result,
                "status=%lu output_before=%lx output_after=%lx "
                "input_before=%lx input_during_wait=%lx input_after=%lx "
-               "pending_presses=%lu\n",
+               "pending_presses=%lu left_in_pipe=%lu\n",
                status, output_before, ModeOf(output), input_before,
-               input_during_wait, ModeOf(input), PendingKeyPresses(input));
+               input_during_wait, ModeOf(input), PendingKeyPresses(input),
+               pipe_reader != nullptr ? BytesLeft(pipe_reader) : 0UL);
   std::fclose(result);
   return static_cast<int>(status);
 }

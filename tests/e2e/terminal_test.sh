@@ -128,6 +128,29 @@ case $case_name in
     [ "$elapsed" -lt 2000 ] || fail "Escape took $elapsed ms to end the wait"
     no_input_left
     ;;
+  paste_in_chunks)
+    # The second chunk comes after the key that ended the wait, as a paste
+    # over ssh may: it is discarded all the same.
+    start 80 25
+    tmux send-keys -t test -l 'echo pa'
+    sleep 0.05
+    tmux send-keys -t test -l 'sted'
+    finish 0
+    no_input_left
+    compare_screen "$(full_screen)"
+    ;;
+  output_on_another_terminal)
+    # Standard output is a terminal, but not the controlling one: the screen
+    # is drawn on the controlling terminal, the other gets the plain report.
+    tmux new-session -d -s other -x 80 -y 25 'stty -echo; exec tail -f /dev/null'
+    other=$(tmux display -p -t other '#{pane_tty}')
+    start 80 25 "$other"
+    compare_screen "$(full_screen)"
+    tmux send-keys -t test x
+    finish 0
+    [ "$(tmux capture-pane -p -t other | sed 's/ *$//')" = "$(expected_screen 25 "$title" '' "${results[@]}")" ] ||
+      fail "the other terminal shows: $(tmux capture-pane -p -t other | head -8)"
+    ;;
   key_tail_arrives_later)
     start 80 25
     tmux send-keys -t test Escape
@@ -159,14 +182,22 @@ case $case_name in
     finish 0
     ;;
   lines_sent_at_their_ends)
-    start 80 25 - env LD_PRELOAD="$write_double" WRITE_DOUBLE_LOG="$work/writes" \
-      "$listcheck"
+    # Both the screen and the plain report go out a whole line at a time,
+    # and the terminal is opened once for all of it.
+    start 80 25 "$work/report.txt" env LD_PRELOAD="$write_double" \
+      WRITE_DOUBLE_LOG="$work/writes" OPEN_DOUBLE_LOG="$work/opens" "$listcheck"
     tmux send-keys -t test x
     finish 0
+    holds_plain_report "$work/report.txt"
     # fd, bytes asked, last byte: the terminal is the descriptor above 2.
     screen_writes=$(awk '$1 > 2 {print $3}' "$work/writes" | tr '\n' ' ')
     [ "$screen_writes" = "0a 0a 0a 0a 0a 0a " ] ||
       fail "the terminal's writes end in: $screen_writes; want six line ends"
+    plain_writes=$(awk '$1 == 1 {print $3}' "$work/writes" | tr '\n' ' ')
+    [ "$plain_writes" = "0a 0a 0a 0a 0a 0a " ] ||
+      fail "the plain report's writes end in: $plain_writes; want six line ends"
+    opens=$(grep -c -x /dev/tty "$work/opens")
+    [ "$opens" = 1 ] || fail "the terminal was opened $opens times, want once"
     ;;
   resize_and_harmless_signals)
     start 80 25
@@ -212,6 +243,10 @@ case $case_name in
     timeout 10 setsid -w "$listcheck" <&- >"$work/out"
     status=$?
     [ "$status" = 0 ] || fail "with standard input closed: exit status $status"
+    holds_plain_report "$work/out"
+    # One byte is the key; the rest of the pipe is left for the next reader.
+    left=$(printf 'xyz' | { timeout 10 setsid -w "$listcheck" >/dev/null; cat; })
+    [ "$left" = yz ] || fail "a pipe's bytes after the key: '$left', want 'yz'"
     # The wait really reads standard input: it ends when the byte comes.
     started=$(date +%s%N)
     (sleep 0.5; echo x) | timeout 10 setsid -w "$listcheck" >/dev/null

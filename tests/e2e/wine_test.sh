@@ -84,9 +84,9 @@ case $case_name in
     holds_plain_report "$work/report.txt"
     ;;
   hidden_console_with_redirected_streams)
-    # Wine's console in a terminal has no window, as a console hidden
-    # behind mintty has none to see: with neither stream a console, the
-    # program writes the plain report and reads one byte of its input.
+    # Wine's console in a terminal has a hidden window, as a console behind
+    # mintty has: with neither stream a console, the program writes the
+    # plain report and reads one byte of its input.
     start_pane 80 25 - env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
       LANG=C.UTF-8 sh -c 'exec wine "$0" </dev/null >"$1"' "$listcheck" \
       "$work/report.txt"
@@ -123,6 +123,34 @@ case $case_name in
     (((0x$during & 0x200) == 0)) || fail "virtual-terminal input was on during the wait: $during"
     result_says pending_presses 0
     result_says input_after "$(result_of input_before)"
+    ;;
+  paste_in_chunks_discarded)
+    # The second chunk comes after the key that ended the wait, and is
+    # discarded all the same.
+    start - paste-in-chunks
+    finish 0
+    result_says status 0
+    result_says pending_presses 0
+    ;;
+  console_without_window)
+    # Started with CREATE_NO_WINDOW, on a console nobody can reach, with
+    # console handles for its streams: it must not wait for a key.
+    start_pane 80 25 - env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+      LANG=C.UTF-8 wine "$helper" no-window "$(winepath -w "$work/result")" \
+      "$(winepath -w "$listcheck")"
+    finish 0
+    result_says status 0
+    ;;
+  mintty_pipe_line)
+    # Under mintty without a pseudo-console "a key" is a line ended by
+    # Enter: all of that line is read, the next is left for the shell.
+    start_pane 80 25 - env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+      LANG=C.UTF-8 wine "$helper" mintty-pipe "$(winepath -w "$work/result")" \
+      "$(winepath -w "$listcheck")"
+    finish 0
+    result_says status 0
+    result_says left_in_pipe 10
+    holds_plain_report "$work/result.report"
     ;;
   *)
     fail "no such case"
