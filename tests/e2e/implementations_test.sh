@@ -5,8 +5,10 @@
 # must be named, crashes and hangs in both programs, and a memory error
 # under the sanitizers.
 #   implementations_test.sh SOURCE_DIR CASE            the native build
-#   implementations_test.sh SOURCE_DIR CASE --windows  the MinGW build, run
-#                                                      under Wine
+#   implementations_test.sh SOURCE_DIR CASE --windows [HELPER]
+#                                    the MinGW build, run under Wine; with
+#                                    HELPER (console_helper.exe), the bench's
+#                                    unfinished exit is also run in a console
 # Each case starts from tests/implementations/student (C++) or in_c (C),
 # copied to a temporary folder and changed by the case's edits.
 set -uo pipefail
@@ -14,6 +16,7 @@ set -uo pipefail
 source_dir=$(realpath "$1")
 case_name=$2
 windows=${3:-}
+helper=${4:+$(realpath "$4")}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 source "$here/lib.sh"
@@ -86,7 +89,22 @@ expect_unfinished() {
 # they were.
 expect_unfinished_on_terminal() {
   local line=$1
-  [ -z "$exe" ] || return 0  # the Windows console's cases are wine_test.sh's
+  if [ -n "$exe" ]; then
+    [ -n "$helper" ] || return 0
+    # The helper clears the console's output mode before the program and
+    # notes it afterwards: the exit that skips the key wait puts it back.
+    # (Wine's console leaves nothing on the screen once the program ends.)
+    start_pane 80 25 - env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all wine \
+      "$helper" clear-output-mode "$(winepath -w "$work/result")" \
+      "$(winepath -w "$build_dir/checker/listcheck.exe")"
+    finish 3
+    local before after
+    before=$(tr ' ' '\n' <"$work/result" | tr -d '\r' | sed -n 's/^output_before=//p')
+    after=$(tr ' ' '\n' <"$work/result" | tr -d '\r' | sed -n 's/^output_after=//p')
+    [ -n "$before" ] && [ "$before" = "$after" ] ||
+      fail "the console's output mode was $before before and $after after"
+    return
+  fi
   start_pane 80 25 - "$build_dir/checker/listcheck"
   finish 3
   screen | grep -qxF "$line" || { screen; fail "the screen lacks '$line'"; }
