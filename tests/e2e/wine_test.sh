@@ -45,6 +45,14 @@ start() {
   pid=$(cat "$work/pid")
 }
 
+# Starts listcheck.exe through the helper in MODE, for the cases where it
+# does not wait for its key.
+start_without_waiting() {
+  start_pane 80 25 - env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+    LANG=C.UTF-8 wine "$helper" "$1" "$(winepath -w "$work/result")" \
+    "$(winepath -w "$listcheck")"
+}
+
 # Wine's console keeps its terminal in raw mode all along, so the key wait
 # cannot be seen in the terminal's modes: the program must outlast 0.5 s
 # (stays_waiting).
@@ -135,18 +143,14 @@ case $case_name in
   console_without_window)
     # Started with CREATE_NO_WINDOW, on a console nobody can reach, with
     # console handles for its streams: it must not wait for a key.
-    start_pane 80 25 - env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
-      LANG=C.UTF-8 wine "$helper" no-window "$(winepath -w "$work/result")" \
-      "$(winepath -w "$listcheck")"
+    start_without_waiting no-window
     finish 0
     result_says status 0
     ;;
   mintty_pipe_line)
     # Under mintty without a pseudo-console "a key" is a line ended by
     # Enter: all of that line is read, the next is left for the shell.
-    start_pane 80 25 - env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
-      LANG=C.UTF-8 wine "$helper" mintty-pipe "$(winepath -w "$work/result")" \
-      "$(winepath -w "$listcheck")"
+    start_without_waiting mintty-pipe
     finish 0
     result_says status 0
     result_says left_in_pipe 10
