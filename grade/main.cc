@@ -207,6 +207,21 @@ std::string FindLauncher() {
   return "";
 }
 
+// The folders' builds differ only in where they are and in the list type:
+// with paths below the work folder made relative, the compiler cache serves
+// every part that does not depend on the list type to each folder after the
+// first. A base folder the user set stays.
+void ShareCacheBetweenFolders(const grade::Kit& kit) {
+  if (kit.launcher.empty() || std::getenv("CCACHE_BASEDIR") != nullptr) return;
+  std::error_code error;
+  const std::string base = std::filesystem::absolute(kit.work, error).string();
+#ifdef _WIN32
+  _putenv_s("CCACHE_BASEDIR", base.c_str());
+#else
+  ::setenv("CCACHE_BASEDIR", base.c_str(), 1);
+#endif
+}
+
 std::string JsonFileName(std::size_t number, const std::string& folder) {
   std::string name = std::filesystem::path(folder).filename().string();
   if (name.empty()) name = "mappa";
@@ -248,6 +263,7 @@ int main(int argc, char** argv) {
     kit.work = options->work;
   }
   std::filesystem::create_directories(kit.work, error);
+  ShareCacheBetweenFolders(kit);
   const std::size_t count = options->folders.size();
   const unsigned jobs =
       static_cast<unsigned>(std::min<std::size_t>(options->jobs, count));
