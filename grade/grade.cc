@@ -116,14 +116,13 @@ bool AllHold(const FolderResult& result) {
          });
 }
 
-FolderResult GradeFolder(const Kit& kit, const std::string& folder,
-                         std::size_t number, int timeout_ms) {
-  const auto start = std::chrono::steady_clock::now();
-  const auto deadline = start + std::chrono::milliseconds(timeout_ms);
-  FolderResult result;
-  result.folder = folder;
-  const std::string build =
-      (std::filesystem::path(kit.work) / std::to_string(number)).string();
+namespace {
+
+// Configures and builds both programs for the list type in `folder`, in
+// `build`, by `deadline`.
+Ran BuildFolder(const Kit& kit, const std::string& folder,
+                const std::string& build,
+                std::chrono::steady_clock::time_point deadline) {
   std::error_code error;
   const std::string absolute =
       std::filesystem::absolute(folder, error).lexically_normal().string();
@@ -141,12 +140,6 @@ FolderResult GradeFolder(const Kit& kit, const std::string& folder,
     configure.push_back("-DCMAKE_C_COMPILER_LAUNCHER=" + kit.launcher);
     configure.push_back("-DCMAKE_CXX_COMPILER_LAUNCHER=" + kit.launcher);
   }
-  const auto finish = [&] {
-    result.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-            .count();
-    return result;
-  };
   Ran ran = RunCommand(configure, "", Remaining(deadline));
   if (ran.started && !ran.timed_out && ran.status == 0) {
     ran = RunCommand(
@@ -154,6 +147,34 @@ FolderResult GradeFolder(const Kit& kit, const std::string& folder,
          "--target", "listcheck", "listcheck-deep"},
         "", Remaining(deadline));
   }
+  return ran;
+}
+
+}  // namespace
+
+void FillCache(const Kit& kit, int timeout_ms) {
+  if (kit.launcher.empty()) return;
+  BuildFolder(
+      kit, (std::filesystem::path(kit.source) / "list").string(),
+      (std::filesystem::path(kit.work) / "common").string(),
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms));
+}
+
+FolderResult GradeFolder(const Kit& kit, const std::string& folder,
+                         std::size_t number, int timeout_ms) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::milliseconds(timeout_ms);
+  FolderResult result;
+  result.folder = folder;
+  const std::string build =
+      (std::filesystem::path(kit.work) / std::to_string(number)).string();
+  const auto finish = [&] {
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+            .count();
+    return result;
+  };
+  Ran ran = BuildFolder(kit, folder, build, deadline);
   if (!ran.started || ran.timed_out || ran.status != 0) {
     result.timed_out = ran.timed_out;
     result.build_log = LastLines(ran.output, 40);

@@ -47,6 +47,12 @@ struct FolderResult {
 FolderResult GradeFolder(const Kit& kit, const std::string& folder,
                          std::size_t number, int timeout_ms);
 
+// Builds both programs for the kit's own list type once, in the folder
+// "common" below the work folder, so that the compiler cache holds every
+// part that does not depend on the list type before the folders start side
+// by side. Nothing to do without a compiler cache.
+void FillCache(const Kit& kit, int timeout_ms);
+
 // The bench's verdicts and the line of a check that did not finish, read
 // off its plain report.
 void ReadBenchReport(const std::string& report, FolderResult& result);

@@ -318,6 +318,14 @@ int main(int argc, char** argv) {
                         std::to_string(count - finished) + " hátra ");
     }
   };
+  if (count > 1) {
+    // One build with every core first: the folders after it find the parts
+    // that do not depend on their list type in the cache.
+    grade::Kit common = kit;
+    common.build_jobs =
+        static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    grade::FillCache(common, options->timeout_ms);
+  }
   std::vector<std::thread> workers;
   for (unsigned j = 0; j < jobs; ++j) {
     workers.emplace_back([&] {
