@@ -126,15 +126,20 @@ struct Isolated {
 
   void EnsureChild() {
     if (isolation.child.running) return;
-    Channel serving;
-    switch (StartChild(isolation.child, serving)) {
-      case Started::kChild:
-        Serve<Implementation>(serving);
-      case Started::kParent:
-        if (AwaitReady(isolation)) return;
-        break;
-      case Started::kFailed:
-        break;
+    // A start that fails now and then (seen under Wine on a loaded machine)
+    // is tried again before the run gives up.
+    constexpr int kStartAttempts = 3;
+    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+      Channel serving;
+      switch (StartChild(isolation.child, serving)) {
+        case Started::kChild:
+          Serve<Implementation>(serving);
+        case Started::kParent:
+          if (AwaitReady(isolation)) return;
+          break;
+        case Started::kFailed:
+          break;
+      }
     }
     std::fputs("listcheck-deep: a gyermekfolyamat nem indult el\n", stderr);
     std::exit(2);
