@@ -181,6 +181,14 @@ case $case_name in
     expect_verdicts "1=Hamis 2=Igaz 3=Igaz 5=Hamis "
     expect_deep_reports "" "a hibajelző a lépés után eltér"
     ;;
+  empty_list_function)  # List EmptyList(), wrong in the same way: it is called
+    from student
+    edit list.h 's/^extern const List EmptyList;$/List EmptyList();/'
+    edit list.cpp 's/^const List EmptyList = {nullptr, nullptr, false, 0};/List EmptyList() { return {nullptr, nullptr, true, 0}; }/'
+    must_build
+    expect_verdicts "1=Hamis 2=Igaz 3=Igaz 5=Hamis "
+    expect_deep_reports "" "a hibajelző a lépés után eltér"
+    ;;
   no_empty_list)
     from student
     edit list.h '/^extern const List EmptyList;$/d'
