@@ -318,9 +318,10 @@ int main(int argc, char** argv) {
                         std::to_string(count - finished) + " hátra ");
     }
   };
-  if (count > 1) {
+  if (jobs > 1) {
     // One build with every core first: the folders after it find the parts
-    // that do not depend on their list type in the cache.
+    // that do not depend on their list type in the cache. One at a time,
+    // the first folder fills it.
     grade::Kit common = kit;
     common.build_jobs =
         static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
