@@ -70,8 +70,10 @@ void TypeIntoConsole(HANDLE input, const char* text) {
 }
 
 // A pipe named as mintty names the one it gives a native program for
-// input, with two lines in it; `reader` gets its inheritable read end.
-HANDLE MinttyPipe(HANDLE& reader) {
+// input, with two lines in it; `reader` gets its inheritable read end. The
+// write end stays open until the helper ends, so that what the program
+// leaves stays in the pipe.
+void MinttyPipe(HANDLE& reader) {
   const char* name = "\\\\.\\pipe\\msys-1888ae32e00d56aa-pty0-from-master";
   const HANDLE server =
       CreateNamedPipeA(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
@@ -82,7 +84,6 @@ HANDLE MinttyPipe(HANDLE& reader) {
   const char lines[] = "x and the rest of the line\nnext line\n";
   DWORD written = 0;
   WriteFile(server, lines, sizeof lines - 1, &written, nullptr);
-  return server;
 }
 
 DWORD BytesLeft(HANDLE pipe) {
