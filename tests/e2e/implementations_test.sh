@@ -40,7 +40,7 @@ deep_abort="(SIGABRT)"
 if [ "$windows" = --windows ]; then
   platform_options=(-DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake")
   export WINEPREFIX=$work/wine WINEDEBUG=-all
-  wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix"
+  make_wine_prefix || fail "wineboot could not make the prefix"
   run=(wine)
   exe=.exe
   bench_segv="memóriahiba (hozzáférési hiba, 0xC0000005)"

@@ -119,6 +119,15 @@ no_input_left() {
   [ -z "$left" ] || fail "bytes left in the input queue: $left"
 }
 
+# Makes the Wine prefix WINEPREFIX names. wineboot fails now and then for
+# no reason of ours; a second try is made, in a fresh prefix.
+make_wine_prefix() {
+  wineboot -i >/dev/null 2>&1 && return 0
+  wineserver -k 2>/dev/null
+  rm -rf "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1
+}
+
 report_result() {
   [ "$failed" = 0 ] && echo "ok ($case_name)"
   exit "$failed"

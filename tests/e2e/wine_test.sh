@@ -23,7 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wineboot -i >/dev/null 2>&1 || { fail "wineboot could not make the prefix"; exit 1; }
+make_wine_prefix || { fail "wineboot could not make the prefix"; exit 1; }
 
 # Starts listcheck.exe in an 80 x 25 pane (or, with MODE, through the
 # helper in that mode) and waits for its last line.
