@@ -132,9 +132,10 @@ case $case_name in
     # The second chunk comes after the key that ended the wait, as a paste
     # over ssh may: it is discarded all the same.
     start 80 25
-    tmux send-keys -t test -l 'echo pa'
-    sleep 0.05
-    tmux send-keys -t test -l 'sted'
+    # One tmux command line, so that the 50 ms between the chunks is the
+    # server's sleep and not the start of another tmux client.
+    tmux send-keys -t test -l 'echo pa' \; run-shell 'sleep 0.05' \; \
+      send-keys -t test -l 'sted'
     finish 0
     no_input_left
     compare_screen "$(full_screen)"
