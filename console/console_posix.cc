@@ -242,10 +242,7 @@ void WaitForKey() {
     WaitForKeyOnTerminal(console.keyboard);
   } else {
     char byte;
-    ssize_t result;
-    do {
-      result = ::read(STDIN_FILENO, &byte, 1);
-    } while (result < 0 && errno == EINTR);
+    static_cast<void>(ReadOneByte(STDIN_FILENO, byte));
   }
 }
 

@@ -42,14 +42,16 @@ long long NowMilliseconds() {
 
 }  // namespace
 
+bool ReadOneByte(int fd, char& byte) { return ReadSome(fd, &byte, 1) == 1; }
+
 std::size_t ReadOneKey(int fd) {
   std::array<char, kLongestKey> key;
-  std::size_t length = ReadSome(fd, key.data(), 1);
-  if (length == 0) return 0;
+  if (!ReadOneByte(fd, key[0])) return 0;
+  std::size_t length = 1;
   while (length < key.size() &&
          !IsCompleteKey(std::string_view(key.data(), length)) &&
          InputArrives(fd, kKeyTailMilliseconds) &&
-         ReadSome(fd, &key[length], 1) == 1) {
+         ReadOneByte(fd, key[length])) {
     ++length;
   }
   return length;

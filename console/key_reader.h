@@ -25,6 +25,10 @@ inline constexpr int kLongestDrainMilliseconds = 500;
 // returns its length in bytes, 0 at the end of input.
 std::size_t ReadOneKey(int fd);
 
+// Reads one byte of `fd`, waiting as long as it takes; false at the end of
+// input or on an error. A signal that interrupts the read does not end it.
+bool ReadOneByte(int fd, char& byte);
+
 // Reads and drops what arrives on `fd` until it has been quiet for
 // kQuietMilliseconds or kLongestDrainMilliseconds have passed.
 void DropUntilQuiet(int fd);
