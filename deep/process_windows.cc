@@ -1,7 +1,10 @@
 // The child process on Windows: this program started anew with
 // kServeArgument, its standard input and output the two pipes, its
 // standard error a temporary file that the parent reads after the end.
-// A pipe has no wait with a limit, so the parent polls it (PeekNamedPipe).
+// The replies come through a named pipe that the parent reads overlapped,
+// so that a read waits with a limit instead of polling: a poll's Sleep(1)
+// lasts a timer tick (15.6 ms by default), and a shrink waits for a reply
+// after every step of thousands of programs.
 
 #include "deep/process.h"
 
@@ -18,7 +21,7 @@ namespace deep {
 namespace {
 
 constexpr std::size_t kKeptOutput = std::size_t{64} * 1024;
-constexpr DWORD kPollMilliseconds = 1;
+constexpr DWORD kPipeBytes = 1 << 16;
 
 // process.h keeps handles as integers, to stay free of <windows.h>.
 HANDLE Handle(std::intptr_t value) {
@@ -75,14 +78,32 @@ Started StartChild(ChildProcess& child, Channel& /*serving*/) {
       FALSE) {
     return Started::kFailed;
   }
-  if (CreatePipe(&from_child_read, &from_child_write, &inherited, 1 << 16) ==
-      FALSE) {
+  // One instance, on this machine only, and the first of its name: no
+  // other process can stand in for either end.
+  static unsigned pipes = 0;
+  const std::wstring pipe_name = L"\\\\.\\pipe\\listcheck-deep-" +
+                                 std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                 std::to_wstring(GetTickCount64()) + L"-" +
+                                 std::to_wstring(++pipes);
+  from_child_read =
+      CreateNamedPipeW(pipe_name.c_str(),
+                       PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED |
+                           FILE_FLAG_FIRST_PIPE_INSTANCE,
+                       PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT |
+                           PIPE_REJECT_REMOTE_CLIENTS,
+                       1, 0, kPipeBytes, 0, nullptr);
+  if (from_child_read != INVALID_HANDLE_VALUE) {
+    from_child_write = CreateFileW(pipe_name.c_str(), GENERIC_WRITE, 0,
+                                   &inherited, OPEN_EXISTING, 0, nullptr);
+  }
+  if (from_child_read == INVALID_HANDLE_VALUE ||
+      from_child_write == INVALID_HANDLE_VALUE) {
+    if (from_child_read != INVALID_HANDLE_VALUE) CloseHandle(from_child_read);
     CloseHandle(to_child_read);
     CloseHandle(to_child_write);
     return Started::kFailed;
   }
   SetHandleInformation(to_child_write, HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(from_child_read, HANDLE_FLAG_INHERIT, 0);
 
   std::array<wchar_t, MAX_PATH> folder{};
   std::array<wchar_t, MAX_PATH> name{};
@@ -173,32 +194,56 @@ bool SendAll(const Channel& channel, std::string_view bytes) {
 
 Received ReceiveAll(const Channel& channel, char* data, std::size_t size,
                     int timeout_ms) {
-  while (size > 0) {
-    if (timeout_ms >= 0) {
-      const ULONGLONG deadline =
-          GetTickCount64() + static_cast<ULONGLONG>(timeout_ms);
-      for (;;) {
-        DWORD available = 0;
-        if (PeekNamedPipe(Handle(channel.read), nullptr, 0, nullptr, &available,
-                          nullptr) == FALSE) {
-          return Received::kClosed;
-        }
-        if (available > 0) break;
-        if (GetTickCount64() >= deadline) return Received::kTimedOut;
-        Sleep(kPollMilliseconds);
+  const HANDLE pipe = Handle(channel.read);
+  if (timeout_ms < 0) {
+    // The child's requests: an anonymous pipe, read as it comes.
+    while (size > 0) {
+      DWORD got = 0;
+      const DWORD chunk =
+          static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
+      if (ReadFile(pipe, data, chunk, &got, nullptr) == FALSE || got == 0) {
+        return Received::kClosed;
       }
+      data += got;
+      size -= got;
     }
-    DWORD got = 0;
+    return Received::kAll;
+  }
+  // The parent's replies: the overlapped end of the named pipe.
+  const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (event == nullptr) return Received::kClosed;
+  Received received = Received::kAll;
+  while (size > 0) {
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = event;
     const DWORD chunk =
         static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
-    if (ReadFile(Handle(channel.read), data, chunk, &got, nullptr) == FALSE ||
-        got == 0) {
-      return Received::kClosed;
+    if (ReadFile(pipe, data, chunk, nullptr, &overlapped) == FALSE) {
+      if (GetLastError() != ERROR_IO_PENDING) {
+        received = Received::kClosed;
+        break;
+      }
+      if (WaitForSingleObject(event, static_cast<DWORD>(timeout_ms)) !=
+          WAIT_OBJECT_0) {
+        CancelIoEx(pipe, &overlapped);
+      }
+    }
+    // Also after a cancel: a read that completed meanwhile keeps its bytes.
+    DWORD got = 0;
+    if (GetOverlappedResult(pipe, &overlapped, &got, TRUE) == FALSE) {
+      received = GetLastError() == ERROR_OPERATION_ABORTED ? Received::kTimedOut
+                                                           : Received::kClosed;
+      break;
+    }
+    if (got == 0) {
+      received = Received::kClosed;
+      break;
     }
     data += got;
     size -= got;
   }
-  return Received::kAll;
+  CloseHandle(event);
+  return received;
 }
 
 Ending EndChild(ChildProcess& child, bool kill) {

@@ -29,13 +29,22 @@ int Remaining(std::chrono::steady_clock::time_point deadline) {
       std::max<std::chrono::milliseconds::rep>(left.count(), 1));
 }
 
+// Where the build put a program: in its folder, or below it in Debug/,
+// where a generator for several configurations (Visual Studio's) puts it.
 std::string ProgramPath(const std::string& build, const std::string& folder,
                         const std::string& name) {
 #ifdef _WIN32
-  return (std::filesystem::path(build) / folder / (name + ".exe")).string();
+  const std::string file = name + ".exe";
 #else
-  return (std::filesystem::path(build) / folder / name).string();
+  const std::string& file = name;
 #endif
+  const std::filesystem::path path = std::filesystem::path(build) / folder;
+  std::error_code error;
+  if (!std::filesystem::exists(path / file, error) &&
+      std::filesystem::exists(path / "Debug" / file, error)) {
+    return (path / "Debug" / file).string();
+  }
+  return (path / file).string();
 }
 
 }  // namespace
@@ -126,8 +135,9 @@ Ran BuildFolder(const Kit& kit, const std::string& folder,
   std::error_code error;
   const std::string absolute =
       std::filesystem::absolute(folder, error).lexically_normal().string();
-  // No optimisation, as a user builds it: an optimiser may drop a loop
-  // without side effects, and with it the hang a student must see.
+  // No optimisation, as a user builds it (Debug, for a generator of several
+  // configurations): an optimiser may drop a loop without side effects, and
+  // with it the hang a student must see.
   std::vector<std::string> configure = {
       "cmake", "-S", kit.source, "-B", build, "-DLISTCHECK_TESTS=OFF"};
   // The kit's own list/ is the default list type, not a folder to take.
@@ -144,7 +154,7 @@ Ran BuildFolder(const Kit& kit, const std::string& folder,
   if (ran.started && !ran.timed_out && ran.status == 0) {
     ran = RunCommand(
         {"cmake", "--build", build, "-j", std::to_string(kit.build_jobs),
-         "--target", "listcheck", "listcheck-deep"},
+         "--config", "Debug", "--target", "listcheck", "listcheck-deep"},
         "", Remaining(deadline));
   }
   return ran;

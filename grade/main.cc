@@ -160,8 +160,9 @@ bool OnTerminal() {
 #endif
 }
 
-// The kit's sources: installed beside the program (share/listcheck below
-// its prefix), else the source tree it was built in.
+// The kit's sources: installed with the program (share/listcheck below its
+// prefix; on Windows, below the program's own folder, as the zip is flat),
+// else the source tree it was built in.
 std::string KitSource() {
   std::error_code error;
 #ifdef _WIN32
@@ -173,8 +174,12 @@ std::string KitSource() {
   const std::filesystem::path program =
       std::filesystem::read_symlink("/proc/self/exe", error);
 #endif
-  const std::filesystem::path installed =
-      program.parent_path().parent_path() / "share" / "listcheck";
+#ifdef _WIN32
+  const std::filesystem::path prefix = program.parent_path();
+#else
+  const std::filesystem::path prefix = program.parent_path().parent_path();
+#endif
+  const std::filesystem::path installed = prefix / "share" / "listcheck";
   if (!error &&
       std::filesystem::is_regular_file(installed / "CMakeLists.txt", error)) {
     return installed.string();

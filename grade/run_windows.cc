@@ -25,7 +25,7 @@ std::wstring Wide(const std::string& text) {
 
 // One argument as the C runtime splits a command line.
 std::wstring Quoted(const std::string& word) {
-  const std::wstring wide = Wide(word);
+  std::wstring wide = Wide(word);
   if (!wide.empty() && wide.find_first_of(L" \t\"") == std::wstring::npos) {
     return wide;
   }

@@ -132,17 +132,22 @@ lintian_says=$(lintian --fail-on error,warning "$deb" 2>/dev/null) ||
   fail "lintian: $lintian_says"
 grep -E '^[EW]:' <<<"$lintian_says" && fail "lintian found the above"
 
-# The Windows zip: the program, README and LICENSE in one folder.
+# The Windows zip: the two programs, README and LICENSE in one folder, and
+# the kit below it as every installation has it.
 if [ -f "$zip" ]; then
-  diff <(for file in LICENSE README.md listcheck.exe; do
-          echo "listcheck-$version-win64/$file"
-        done) \
+  diff <({
+          printf '%s\n' LICENSE README.md listcheck.exe listcheck-grade.exe
+          installed_files | grep '^share/listcheck/'
+        } | sed "s|^|listcheck-$version-win64/|" | sort) \
     <(cmake -E tar tf "$zip" | grep -v '/$' | sort) ||
     fail "the zip holds other files than these"
   mkdir -p "$work/zip"
   (cd "$work/zip" && cmake -E tar xf "$root/$zip")
   "$root/scripts/test-windows" "$work/zip/listcheck-$version-win64/listcheck.exe" ||
     fail "the zip's listcheck.exe fails the Wine tests"
+  "$here/grade_windows_test.sh" "$root" build/package-windows \
+    "$work/zip/listcheck-$version-win64/listcheck-grade.exe" ||
+    fail "the zip's listcheck-grade.exe fails its Wine test"
 fi
 
 report_result

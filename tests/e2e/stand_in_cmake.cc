@@ -1,0 +1,87 @@
+// cmake.exe for the Wine test of listcheck-grade.exe, where no Windows
+// CMake or compiler runs. Configuring a build folder notes the name of the
+// list type's folder; building it copies the programs built beforehand for
+// that name from %LISTCHECK_PREBUILT%\NAME\ to where a Visual Studio build
+// puts them (checker\Debug\, deep\Debug\). A name with nothing built fails
+// as a compiler would; the name "stuck" never ends. A source folder
+// without CMakeLists.txt fails as CMake would, and each configure writes
+// its source folder to %LISTCHECK_STAND_IN_LOG%, where that is set.
+//   cmake -S SOURCE -B BUILD [-DLISTCHECK_LIST_DIR=FOLDER] ...
+//   cmake --build BUILD --config Debug ...
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kListDir = "-DLISTCHECK_LIST_DIR=";
+
+int Configure(const std::vector<std::string>& words) {
+  std::string source;
+  std::string build;
+  std::string name = "list";  // the kit's own list type
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "-S" && i + 1 < words.size()) source = words[i + 1];
+    if (words[i] == "-B" && i + 1 < words.size()) build = words[i + 1];
+    if (std::string_view(words[i]).starts_with(kListDir)) {
+      name = fs::path(words[i].substr(kListDir.size())).filename().string();
+    }
+  }
+  if (const char* log = std::getenv("LISTCHECK_STAND_IN_LOG")) {
+    std::ofstream(log, std::ios::app) << source << "\n";
+  }
+  std::error_code error;
+  if (build.empty() ||
+      !fs::is_regular_file(fs::path(source) / "CMakeLists.txt", error)) {
+    std::printf("CMake Error: no CMakeLists.txt in %s\n", source.c_str());
+    return 1;
+  }
+  fs::create_directories(build);
+  std::ofstream(fs::path(build) / "list_name.txt") << name;
+  return 0;
+}
+
+int Build(const std::vector<std::string>& words) {
+  const fs::path build = words.at(1);
+  bool debug = false;
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    debug |= words[i] == "--config" && words[i + 1] == "Debug";
+  }
+  std::string name;
+  std::ifstream(build / "list_name.txt") >> name;
+  if (name == "stuck") Sleep(INFINITE);
+  const char* prebuilt = std::getenv("LISTCHECK_PREBUILT");
+  const fs::path from = fs::path(prebuilt == nullptr ? "" : prebuilt) / name;
+  std::error_code error;
+  if (!debug || !fs::is_directory(from, error)) {
+    std::printf("list.cpp:1:1: error: '%s' does not name a type\n",
+                name.c_str());
+    return 1;
+  }
+  for (const char* program :
+       {"checker/listcheck.exe", "deep/listcheck-deep.exe"}) {
+    const fs::path file = fs::path(program);
+    const fs::path to = build / file.parent_path() / "Debug";
+    fs::create_directories(to);
+    fs::copy_file(from / file.filename(), to / file.filename(),
+                  fs::copy_options::overwrite_existing);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> words(argv + 1, argv + argc);
+  if (words.size() >= 2 && words[0] == "--build") return Build(words);
+  return Configure(words);
+}
