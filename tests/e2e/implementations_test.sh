@@ -161,6 +161,14 @@ case $case_name in
     expect_deep_agrees
     [ ! -s "$work/bench.err" ] || fail "the bench said: $(cat "$work/bench.err")"
     ;;
+  header_only)  # the definitions in the header, and no source at all
+    from student
+    sed '/^#include "list.h"$/d' "$dir/list.cpp" >>"$dir/list.h"
+    rm "$dir/list.cpp"
+    must_build
+    expect_verdicts "$all_hold"
+    expect_deep_agrees
+    ;;
   chars_before_length)
     from student
     edit list.h 's/^  int hossz;$/  unsigned char betuk[256];/; 0,/^  char betuk\[256\];$/s//  unsigned hossz;/'
