@@ -152,6 +152,17 @@ bool WriteWhole(const std::string& path, const std::string& text) {
   return !error;
 }
 
+// The bar of the folders done, on the line it keeps rewriting.
+void ShowProgress(std::size_t finished, std::size_t failed, std::size_t count) {
+  constexpr std::size_t kBar = 30;
+  const std::size_t filled = finished * kBar / count;
+  Print(stderr, "\r[" + std::string(filled, '#') +
+                    std::string(kBar - filled, '-') + "] " +
+                    std::to_string(finished) + " kész, " +
+                    std::to_string(failed) + " hibás, " +
+                    std::to_string(count - finished) + " hátra ");
+}
+
 bool OnTerminal() {
 #ifdef _WIN32
   return _isatty(_fileno(stderr)) != 0;
@@ -313,16 +324,11 @@ int main(int argc, char** argv) {
     if (!options->html.empty()) {
       files_written &= WriteWhole(options->html, grade::Html(so_far));
     }
-    if (progress) {
-      constexpr std::size_t kBar = 30;
-      const std::size_t filled = finished * kBar / count;
-      Print(stderr, "\r[" + std::string(filled, '#') +
-                        std::string(kBar - filled, '-') + "] " +
-                        std::to_string(finished) + " kész, " +
-                        std::to_string(failed) + " hibás, " +
-                        std::to_string(count - finished) + " hátra ");
-    }
+    if (progress) ShowProgress(finished, failed, count);
   };
+  // From the start: the first folder, or the build that fills the cache,
+  // takes a while.
+  if (progress) ShowProgress(0, 0, count);
   if (jobs > 1) {
     // One build with every core first: the folders after it find the parts
     // that do not depend on their list type in the cache. One at a time,

@@ -3,15 +3,16 @@
 # one that holds, one that does not build, one that crashes and one that
 # hangs. The table, the exit status, the JUnit file (valid against the
 # schema in tests/grade, and read back), Gradescope's JSON (read back, with
-# points of its own), the page in a real browser, a file left valid by a
-# run killed half-way, and the command line.
+# points of its own), the page in a real browser, the progress bar on a
+# terminal, a file left valid by a run killed half-way, and the command
+# line.
 #   grade_test.sh SOURCE_DIR LISTCHECK_GRADE
 set -uo pipefail
 source_dir=$(realpath "$1")
 grade=$(realpath "$2")
 case_name=grade
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'tmux -S "$work/tmux.sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 failed=0
 fail() {
   echo "FAIL: $*"
@@ -142,6 +143,31 @@ assert common[0][0] == "2" and "same_mistake" in common[0][3] and \
 PYTHON
 ! grep -E 'CONSOLE|Uncaught|Refused' "$work/chromium.txt" ||
   fail "the browser reported the page"
+
+# On a terminal (standard error a tmux pane): the bar from the start and
+# after each folder, and gone when the table comes.
+export TERM=${TERM:-xterm-256color}
+bar_tmux() { tmux -S "$work/tmux.sock" -f /dev/null "$@"; }
+bar_shows() { bar_tmux capture-pane -p -t bar | grep -qF "$1"; }
+poll() {
+  local tries
+  for ((tries = 0; tries < 3000; tries++)); do
+    "$@" && return 0
+    sleep 0.02
+  done
+  return 1
+}
+bar_tmux new-session -d -s bar -x 80 -y 10 \
+  "cd '$class' && '$grade' --jobs 1 --timeout 200 broken hang >'$work/bar.txt'; touch '$work/bar.end'; sleep 60"
+poll bar_shows "[------------------------------] 0 kész, 0 hibás, 2 hátra" ||
+  fail "no bar while the first folder is graded: $(bar_tmux capture-pane -p -t bar)"
+poll bar_shows "[###############---------------] 1 kész, 1 hibás, 1 hátra" ||
+  fail "no bar after the first folder: $(bar_tmux capture-pane -p -t bar)"
+poll test -e "$work/bar.end" || fail "the run on a terminal did not end"
+! bar_shows "hátra" || fail "the bar is left on the screen"
+grep -q "^2 mappa: 0 rendben, 2 hibás.$" "$work/bar.txt" ||
+  fail "the run on a terminal wrote no table: $(cat "$work/bar.txt")"
+bar_tmux kill-server
 
 # One folder that holds: status 0, one JSON file, with points of its own.
 (cd "$class" && "$grade" --json "$work/one.json" --points 0,2,2,2,2,10 holds) >/dev/null
