@@ -12,12 +12,9 @@ source_dir=$(realpath "$1")
 grade=$(realpath "$2")
 case_name=grade
 work=$(mktemp -d)
-trap 'tmux -S "$work/tmux.sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
-failed=0
-fail() {
-  echo "FAIL: $*"
-  failed=1
-}
+source "$(dirname "$0")/lib.sh"
+trap 'tmux kill-server 2>/dev/null; rm -rf "$work"' EXIT
+table=$work/table.txt
 
 class=$work/class
 mkdir -p "$class"
@@ -38,15 +35,11 @@ sed -i 's/^void Next(List& list) {/void Next(List\& list) {\n  while (list.count
 (cd "$class" && "$grade" --jobs 2 --timeout 200 --junit "$work/class.xml" \
   --json "$work/json" --html "$work/class.html" holds broken crash hang \
   insert_before_does_not_count next_flags_on_arrival take_error_keeps_flag \
-  "$source_dir/list" same_mistake) >"$work/table.txt"
+  "$source_dir/list" same_mistake) >"$table"
 status=$?
-cat "$work/table.txt"
+cat "$table"
 [ "$status" = 1 ] || fail "exit status $status, want 1"
 
-row() { grep -m 1 "^$1 " "$work/table.txt" | sed 's/  */ /g; s/ [0-9]*,[0-9] s$//'; }
-expect_row() {
-  [ "$(row "$1")" = "$1 $2" ] || fail "the row of $1 is '$(row "$1")', want '$1 $2'"
-}
 expect_row holds "Igaz Igaz Igaz Igaz egyezik"
 expect_row broken "– – – – nem fordult le"
 expect_row crash "Igaz Igaz Igaz leállt összeomlott"
@@ -57,10 +50,10 @@ expect_row take_error_keeps_flag "Igaz Igaz Igaz Igaz eltér"
 expect_row "$source_dir/list" "Igaz Igaz Igaz Igaz egyezik"
 expect_row same_mistake "Igaz Igaz Igaz Igaz eltér"
 grep -qxF "take_error_keeps_flag: A megszegett szabály: A TakeError a hibajelző addigi értékét adja, és törli a hibajelzőt." \
-  "$work/table.txt" || fail "no line names the rule take_error_keeps_flag breaks"
-grep -qxF "9 mappa: 2 rendben, 7 hibás." "$work/table.txt" || fail "no count line"
+  "$table" || fail "no line names the rule take_error_keeps_flag breaks"
+grep -qxF "9 mappa: 2 rendben, 7 hibás." "$table" || fail "no count line"
 # The rows, not the lines under them that quote a report.
-python3 - "$work/table.txt" <<'PYTHON' || fail "a row of the table is wider than 80 columns"
+python3 - "$table" <<'PYTHON' || fail "a row of the table is wider than 80 columns"
 import sys
 rows = [line for line in open(sys.argv[1], encoding="utf-8").read().splitlines()
         if ": " not in line]
@@ -146,28 +139,18 @@ PYTHON
 
 # On a terminal (standard error a tmux pane): the bar from the start and
 # after each folder, and gone when the table comes.
-export TERM=${TERM:-xterm-256color}
-bar_tmux() { tmux -S "$work/tmux.sock" -f /dev/null "$@"; }
-bar_shows() { bar_tmux capture-pane -p -t bar | grep -qF "$1"; }
-poll() {
-  local tries
-  for ((tries = 0; tries < 3000; tries++)); do
-    "$@" && return 0
-    sleep 0.02
-  done
-  return 1
-}
-bar_tmux new-session -d -s bar -x 80 -y 10 \
+bar_shows() { tmux capture-pane -p -t bar | grep -qF "$1"; }
+tmux new-session -d -s bar -x 80 -y 10 \
   "cd '$class' && '$grade' --jobs 1 --timeout 200 broken hang >'$work/bar.txt'; touch '$work/bar.end'; sleep 60"
-poll bar_shows "[------------------------------] 0 kész, 0 hibás, 2 hátra" ||
-  fail "no bar while the first folder is graded: $(bar_tmux capture-pane -p -t bar)"
-poll bar_shows "[###############---------------] 1 kész, 1 hibás, 1 hátra" ||
-  fail "no bar after the first folder: $(bar_tmux capture-pane -p -t bar)"
-poll test -e "$work/bar.end" || fail "the run on a terminal did not end"
+wait_up_to 60 bar_shows "[------------------------------] 0 kész, 0 hibás, 2 hátra" ||
+  fail "no bar while the first folder is graded: $(tmux capture-pane -p -t bar)"
+wait_up_to 60 bar_shows "[###############---------------] 1 kész, 1 hibás, 1 hátra" ||
+  fail "no bar after the first folder: $(tmux capture-pane -p -t bar)"
+wait_up_to 200 test -e "$work/bar.end" || fail "the run on a terminal did not end"
 ! bar_shows "hátra" || fail "the bar is left on the screen"
 grep -q "^2 mappa: 0 rendben, 2 hibás.$" "$work/bar.txt" ||
   fail "the run on a terminal wrote no table: $(cat "$work/bar.txt")"
-bar_tmux kill-server
+tmux kill-server
 
 # One folder that holds: status 0, one JSON file, with points of its own.
 (cd "$class" && "$grade" --json "$work/one.json" --points 0,2,2,2,2,10 holds) >/dev/null
@@ -198,5 +181,4 @@ for wrong in "" "--jobs 0 holds" "--timeout x holds" "--junit" "--frobnicate 1 h
 done
 "$grade" --help | grep -q "^használat: listcheck-grade" || fail "--help"
 
-[ "$failed" = 0 ] && echo "ok ($case_name)"
-exit "$failed"
+report_result

@@ -18,6 +18,7 @@ case_name=grade_windows
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 source "$here/lib.sh"
+table=$work/table.lf
 cleanup() {
   [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null
   rm -rf "$work"
@@ -51,21 +52,17 @@ grade() {
     WINEPATH=$(winepath -w "$work/bin") LISTCHECK_STAND_IN_LOG=$(winepath -w "$work/sources.txt") \
     LANG=C.UTF-8 timeout 600 wine "$program" "$@") >"$work/table.txt" 2>"$work/stderr.txt"
   status=$?
-  tr -d '\r' <"$work/table.txt" >"$work/table.lf"
-  cat "$work/table.lf"
+  tr -d '\r' <"$work/table.txt" >"$table"
+  cat "$table"
   [ "$status" = 1 ] || fail "exit status $status, want 1: $(cat "$work/stderr.txt")"
-}
-row() { grep -m 1 "^$1 " "$work/table.lf" | sed 's/  */ /g; s/ [0-9]*,[0-9] s$//'; }
-expect_row() {
-  [ "$(row "$1")" = "$1 $2" ] || fail "the row of $1 is '$(row "$1")', want '$1 $2'"
 }
 grade --jobs 3 --timeout 400 --junit class.xml "$source_dir/list" "$example" broken
 expect_row "$source_dir/list" "Igaz Igaz Igaz Igaz egyezik"
 expect_row "$example" "Igaz Igaz Igaz Igaz eltér"
 expect_row broken "– – – – nem fordult le"
 grep -qxF "$example: A megszegett szabály: A TakeError a hibajelző addigi értékét adja, és törli a hibajelzőt." \
-  "$work/table.lf" || fail "no line names the rule $example breaks"
-grep -qxF "3 mappa: 1 rendben, 2 hibás." "$work/table.lf" || fail "no count line"
+  "$table" || fail "no line names the rule $example breaks"
+grep -qxF "3 mappa: 1 rendben, 2 hibás." "$table" || fail "no count line"
 xmllint --noout --schema "$source_dir/tests/grade/junit.xsd" "$work/class/class.xml" \
   2>"$work/xmllint.txt" || fail "the JUnit file is not valid: $(cat "$work/xmllint.txt")"
 grep -q "does not name a type" "$work/class/class.xml" ||
@@ -86,11 +83,10 @@ done <"$work/sources.txt"
 # A build past the folder's limit is ended with all it started.
 grade --timeout 5 stuck
 expect_row stuck "– – – – …fordítás kifutott"
-grep -qxF "stuck: a fordítás nem fejeződött be időben" "$work/table.lf" ||
+grep -qxF "stuck: a fordítás nem fejeződött be időben" "$table" ||
   fail "no line says the build did not end in time"
 if pgrep -f 'cmake\.exe' >/dev/null; then
   fail "the stuck build is still running"
 fi
 
-[ "$failed" = 0 ] && echo "ok ($case_name)"
-exit "$failed"
+report_result

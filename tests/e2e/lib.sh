@@ -1,6 +1,7 @@
 # Shared by the end-to-end tests: a tmux server of their own, bounded
-# polling, and the report as the person must see it. Sourced with `work`
-# set to the test's temporary folder.
+# polling, the report as the person must see it, the Wine prefix and the
+# grading command's table. Sourced with `work` set to the test's temporary
+# folder.
 
 socket=$work/tmux.sock
 export TERM=${TERM:-xterm-256color}
@@ -13,15 +14,18 @@ fail() {
   failed=1
 }
 
-# Polls `command...` every 20 ms for up to 10 s.
-wait_for() {
-  local tries
-  for ((tries = 0; tries < 500; tries++)); do
+# Polls `command...` every 20 ms for up to SECONDS s: wait_up_to SECONDS
+# command...; wait_for is the same for up to 10 s.
+wait_up_to() {
+  local seconds=$1 tries
+  shift
+  for ((tries = 0; tries < seconds * 50; tries++)); do
     "$@" && return 0
     sleep 0.02
   done
   return 1
 }
+wait_for() { wait_up_to 10 "$@"; }
 
 title='                           A Lista-típus ellenőrzése'
 results=(
@@ -126,6 +130,14 @@ make_wine_prefix() {
   wineserver -k 2>/dev/null
   rm -rf "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
+}
+
+# The grading command's table, in the file `table`: the row of FOLDER with
+# its columns one space apart and its time left out, and the check of it.
+table_row() { grep -m 1 "^$1 " "$table" | sed 's/  */ /g; s/ [0-9]*,[0-9] s$//'; }
+expect_row() {
+  [ "$(table_row "$1")" = "$1 $2" ] ||
+    fail "the row of $1 is '$(table_row "$1")', want '$1 $2'"
 }
 
 report_result() {
