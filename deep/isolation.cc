@@ -1,6 +1,8 @@
 #include "deep/isolation.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace deep {
@@ -84,6 +86,29 @@ constexpr std::array<Kind, 9> kAddressKinds = {{
     {"stack-overflow", "veremtúlcsordulás"},
     {"SEGV", "érvénytelen memóriacím használata"},
 }};
+
+// Starts the child if none is running; in the child, serves. A start that
+// fails now and then (seen under Wine on a loaded machine) is tried again
+// before the run gives up.
+void EnsureChild(Isolation& isolation) {
+  if (isolation.child.running) return;
+  constexpr int kStartAttempts = 3;
+  for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+    Channel serving;
+    switch (StartChild(isolation.child, serving)) {
+      case Started::kChild:
+        ServeUnderTest(serving);
+      case Started::kParent:
+        if (AwaitReady(isolation)) return;
+        break;
+      case Started::kFailed:
+        break;
+    }
+  }
+  static_cast<void>(
+      std::fputs("listcheck-deep: a gyermekfolyamat nem indult el\n", stderr));
+  std::exit(2);
+}
 
 }  // namespace
 
@@ -218,6 +243,21 @@ bool AwaitReady(Isolation& isolation) {
 
 void StopChild(Isolation& isolation) {
   static_cast<void>(EndChild(isolation.child, true));
+}
+
+std::optional<Difference> Isolated::Run(const model::Program& program) {
+  EnsureChild(isolation);
+  return RunStepwise(isolation, program);
+}
+
+std::optional<Difference> Isolated::RunFresh(const model::Program& program) {
+  StopChild(isolation);
+  return Run(program);
+}
+
+void Isolated::Send(std::span<const model::Program> programs) {
+  EnsureChild(isolation);
+  SendBatch(isolation, programs);  // a child that died says so on receiving
 }
 
 }  // namespace deep

@@ -13,9 +13,6 @@
 #define LISTCHECK_DEEP_ISOLATION_H_
 
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
 #include <optional>
 #include <span>
 #include <string>
@@ -72,99 +69,28 @@ void StopChild(Isolation& isolation);
 // of the implementation's sources it names; "" when `output` holds none.
 std::string SanitizerFinding(std::string_view output, std::string_view sources);
 
-// The child's side: runs requests until the parent closes the pipe.
-template <typename Implementation>
-[[noreturn]] void Serve(const Channel& channel) {
-  if (!SendAll(channel, std::string_view(&kReady, 1))) std::_Exit(0);
-  while (const std::optional<Request> request = ReceiveRequest(channel)) {
-    // A batch replies once, with every program that did not agree and
-    // kAgrees at the end; a stepwise program with kAgrees or its difference.
-    std::string reply;
-    for (std::size_t i = 0; i < request->programs.size(); ++i) {
-      const model::Program& program = request->programs[i];
-      std::size_t step = 0;
-      std::optional<Difference> difference;
-      try {
-        if (request->kind == kRunBatch) {
-          difference = RunProgram<Implementation>(program);
-        } else {
-          Comparison<Implementation> run;
-          for (; step < program.size() && !difference; ++step) {
-            SendAll(channel, std::string_view(&kStepStarts, 1));
-            difference = CompareStep(run, program[step], step);
-          }
-        }
-      } catch (const std::exception& thrown) {
-        difference = Difference{step, "a lépés kivételt dobott", "",
-                                std::string("std::exception: ") + thrown.what(),
-                                Failure::kThrew};
-      } catch (...) {
-        difference = Difference{step, "a lépés kivételt dobott", "",
-                                "egy nem std::exception típusú kivétel",
-                                Failure::kThrew};
-      }
-      if (!difference) continue;
-      // A batch does not know the step that threw: the parent asks again.
-      reply +=
-          request->kind == kRunBatch && difference->failure == Failure::kThrew
-              ? kFailed + EncodeNumber(static_cast<std::uint32_t>(i))
-              : EncodeDifference(i, *difference);
-      if (request->kind != kRunBatch) break;
-    }
-    if (request->kind == kRunBatch || reply.empty()) reply += kAgrees;
-    if (!SendAll(channel, reply)) break;
-  }
-  // Neither destructors nor a leak report: nodes are never freed by rule.
-  std::_Exit(0);
-}
+// The child's side for the list type under test: Serve (serve.h) for it,
+// defined by the program's entry file, the one file built for each list
+// type.
+[[noreturn]] void ServeUnderTest(const Channel& channel);
 
 // The runner of the deep check: programs in the child, which it starts on
 // demand.
-template <typename Implementation>
 struct Isolated {
   Isolation isolation;
 
-  void EnsureChild() {
-    if (isolation.child.running) return;
-    // A start that fails now and then (seen under Wine on a loaded machine)
-    // is tried again before the run gives up.
-    constexpr int kStartAttempts = 3;
-    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
-      Channel serving;
-      switch (StartChild(isolation.child, serving)) {
-        case Started::kChild:
-          Serve<Implementation>(serving);
-        case Started::kParent:
-          if (AwaitReady(isolation)) return;
-          break;
-        case Started::kFailed:
-          break;
-      }
-    }
-    std::fputs("listcheck-deep: a gyermekfolyamat nem indult el\n", stderr);
-    std::exit(2);
-  }
+  Isolated() = default;
+  Isolated(const Isolated&) = delete;
+  Isolated& operator=(const Isolated&) = delete;
+  ~Isolated() { StopChild(isolation); }
 
-  std::optional<Difference> Run(const model::Program& program) {
-    EnsureChild();
-    return RunStepwise(isolation, program);
-  }
-
+  std::optional<Difference> Run(const model::Program& program);
+  // The same in a child that has run nothing before.
+  std::optional<Difference> RunFresh(const model::Program& program);
   void Stop() { StopChild(isolation); }
 
-  // The same in a child that has run nothing before.
-  std::optional<Difference> RunFresh(const model::Program& program) {
-    StopChild(isolation);
-    return Run(program);
-  }
-
-  void Send(std::span<const model::Program> programs) {
-    EnsureChild();
-    SendBatch(isolation, programs);  // a child that died says so on receiving
-  }
+  void Send(std::span<const model::Program> programs);
   BatchOutcome Receive() { return ReceiveBatch(isolation); }
-
-  ~Isolated() { StopChild(isolation); }
 };
 
 }  // namespace deep

@@ -10,6 +10,10 @@
 // (search.h). A replay program and a file of the failing programs are
 // written on request.
 //
+// This is the one file of the deep check built for each list type: it
+// serves the child (serve.h) and names the list type; the rest of the
+// command (command.h) is the same for every list type.
+//
 //   listcheck-deep [--seed N] [--programs N] [--timeout SECONDS]
 //                  [--replay FILE.cpp] [--failures FILE] [--help]
 //
@@ -17,227 +21,78 @@
 // command line or a file it cannot read or write. The same seed and count
 // give the same run.
 
-#include <algorithm>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <optional>
-#include <random>
-#include <string>
-#include <string_view>
-#include <vector>
 
+#include "deep/command.h"
 #include "deep/isolation.h"
+#include "deep/names.h"
 #include "deep/process.h"
-#include "deep/report.h"
-#include "deep/run.h"
-#include "deep/saved.h"
-#include "deep/search.h"
-#include "model/program.h"
+#include "deep/serve.h"
 #include "undertest/list_concept.h"
-#include "undertest/list_under_test.h"
 
-#ifdef _WIN32
-#include <windows.h>
+// This file is optimised (CMakeLists.txt), but the list type's own inline
+// code in it is not: it runs as its sources do, so that a loop that never
+// ends still hangs, and undefined behaviour plays out as in their builds.
+#if defined(__clang__)
+#pragma clang optimize off
+#elif defined(__GNUC__)
+#pragma GCC push_options
+#pragma GCC optimize("O0")
+#endif
+#include "undertest/list_under_test.h"
+#if defined(__clang__)
+#pragma clang optimize on
+#elif defined(__GNUC__)
+#pragma GCC pop_options
 #endif
 
 namespace {
 
-constexpr std::uint64_t kDefaultSeed = 1;
-constexpr int kDefaultTimeoutMs = 1000;
-
-constexpr std::string_view kUsage =
-    "használat: listcheck-deep [--seed N] [--programs N] [--timeout MP]\n"
-    "                          [--replay FÁJL.cpp] [--failures FÁJL] [--help]\n"
-    "  --seed N          a véletlen programok kezdőértéke (alapérték: 1)\n"
-    "  --programs N      a programok száma, legalább 1 (alapérték: 20000)\n"
-    "  --timeout MP      ennyi másodperc után egy lépés nem tért vissza,\n"
-    "                    0,001 és 3600 között, például 0.5 (alapérték: 1)\n"
-    "  --replay FÁJL     ide írja a próbaprogramot: a talált és az elmentett\n"
-    "                    programokat megismétli, és minden lépés után\n"
-    "                    ellenőriz\n"
-    "  --failures FÁJL   az ebben elmentett programokat futtatja először, és\n"
-    "                    hozzáírja az újonnan talált eltérések programjait\n"
-    "  --help            ezt írja ki\n"
-    "Kilépési kód: 0, ha minden program egyezett a modellel, 1 eltérésnél,\n"
-    "2 hibás parancssornál vagy olvashatatlan, írhatatlan fájlnál.\n";
-
-struct Options {
-  std::uint64_t seed = kDefaultSeed;
-  std::uint64_t programs = deep::kDefaultPrograms;
-  int timeout_ms = kDefaultTimeoutMs;
-  std::string replay;    // "" : none
-  std::string failures;  // "" : none
-  bool help = false;
-};
-// Seconds with up to three decimals, "." or ",", as milliseconds.
-std::optional<int> ParseSeconds(std::string_view text) {
-  const std::size_t point = text.find_first_of(".,");
-  const std::string_view whole = text.substr(0, point);
-  std::string_view fraction =
-      point == std::string_view::npos ? "" : text.substr(point + 1);
-  if (whole.empty() || whole.size() > 4 || fraction.size() > 3 ||
-      (point != std::string_view::npos && fraction.empty())) {
-    return std::nullopt;
-  }
-  int milliseconds = 0;
-  for (const char c : whole) {
-    if (c < '0' || c > '9') return std::nullopt;
-    milliseconds = milliseconds * 10 + (c - '0');
-  }
-  int scale = 100;
-  milliseconds *= 1000;
-  for (const char c : fraction) {
-    if (c < '0' || c > '9') return std::nullopt;
-    milliseconds += (c - '0') * scale;
-    scale /= 10;
-  }
-  if (milliseconds < 1 || milliseconds > 3600 * 1000) return std::nullopt;
-  return milliseconds;
-}
-
-std::optional<std::uint64_t> ParseNumber(std::string_view text) {
-  if (text.empty() || text.size() > 19) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return value;
-}
-
-std::optional<Options> ParseOptions(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view name = argv[i];
-    if (name == "--help" && argc == 2) {
-      options.help = true;
-      return options;
-    }
-    if (i + 1 == argc) return std::nullopt;
-    const std::string_view value_text = argv[++i];
-    if (name == "--timeout") {
-      const std::optional<int> timeout = ParseSeconds(value_text);
-      if (!timeout) return std::nullopt;
-      options.timeout_ms = *timeout;
-      continue;
-    }
-    if (name == "--replay" || name == "--failures") {
-      if (value_text.empty()) return std::nullopt;
-      (name == "--replay" ? options.replay : options.failures) = value_text;
-      continue;
-    }
-    const std::optional<std::uint64_t> value = ParseNumber(value_text);
-    if (!value) return std::nullopt;
-    if (name == "--seed") {
-      options.seed = *value;
-    } else if (name == "--programs" && *value >= 1) {
-      options.programs = *value;
-    } else {
-      return std::nullopt;
-    }
-  }
-  return options;
-}
-
-// The verdict is the exit status; a report that cannot be written does not
-// change it.
-void Print(std::FILE* stream, std::string_view text) {
-  static_cast<void>(std::fwrite(text.data(), 1, text.size(), stream));
-  static_cast<void>(std::fflush(stream));
-}
-
-bool WriteFile(const std::string& path, std::string_view text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written =
-      std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && written;
+// A list type that lacks an operation stops the build at this check, with
+// one line for each thing it lacks; the templates that would use it are
+// then left uninstantiated, so that nothing else is said.
+template <typename Implementation>
+constexpr bool Complete() {
+  return undertest::CheckListType<typename Implementation::List,
+                                  typename Implementation::ElementText>();
 }
 
 template <typename Implementation>
-int Run(const Options& options) {
-  using List = typename Implementation::List;
-  using Text = typename Implementation::ElementText;
-  // A list type that lacks an operation stops the build here, with one
-  // line for each thing it lacks.
-  if constexpr (!undertest::CheckListType<List, Text>()) {
+[[noreturn]] void ServeIfComplete(const deep::Channel& channel) {
+  if constexpr (Complete<Implementation>())
+    deep::Serve<Implementation>(channel);
+  std::_Exit(2);
+}
+
+template <typename Implementation>
+int Main(int argc, char** argv) {
+  if constexpr (!Complete<Implementation>()) {
     return 2;
   } else {
-    deep::SearchOptions search;
-    search.seed = options.seed;
-    search.programs = options.programs;
-    if (!options.failures.empty()) {
-      deep::SavedPrograms saved = deep::ReadSaved(options.failures);
-      if (!saved.error.empty()) {
-        Print(stderr, "listcheck-deep: " + options.failures + ": " +
-                          saved.error + "\n");
-        return 2;
-      }
-      search.saved = std::move(saved.programs);
+#ifdef _WIN32
+    // A child started by the deep check serves it through its standard
+    // streams (process.h).
+    if (argc == 2 && argv[1] == deep::kServeArgument) {
+      deep::ServeUnderTest(deep::ServingChannel());
     }
-    if (!Implementation::kHasEmptyList) Print(stdout, deep::kNoEmptyListNote);
-    deep::Isolated<Implementation> runner;
-    runner.isolation.timeout_ms = options.timeout_ms;
-    runner.isolation.sources = Implementation::kSourceDir;
-    deep::Progress progress = deep::ProgressOnTerminal();
-    const deep::SearchResult result =
-        deep::Search<Implementation>{runner, search, progress}.Run();
-
-    const deep::Names names = deep::NamesOf<Implementation>();
-    // The saved programs and the new ones, each once: kept in the file,
-    // and replayed by the replay program.
-    std::vector<model::Program> kept = search.saved;
-    for (const model::Program& program : deep::ProgramsOf(result)) {
-      if (std::ranges::find(kept, program) == kept.end()) {
-        kept.push_back(program);
-      }
-    }
-    bool files_written = true;
-    if (!options.failures.empty() &&
-        !deep::WriteSaved(options.failures, kept)) {
-      Print(stderr, "listcheck-deep: " + options.failures + ": nem írható\n");
-      files_written = false;
-    }
-    if (!options.replay.empty() && !kept.empty() &&
-        !WriteFile(options.replay,
-                   deep::ReplayProgram(kept, options.replay, names))) {
-      Print(stderr, "listcheck-deep: " + options.replay + ": nem írható\n");
-      files_written = false;
-    }
-    if (result.faults.empty()) {
-      Print(stdout, deep::AgreementReport(options.seed, options.programs,
-                                          result, search.saved.size(),
-                                          deep::HasDataModelFields<List>));
-    } else {
-      Print(stdout,
-            deep::FaultsReport(options.seed, options.programs, result,
-                               search.saved.size(), names, options.replay));
-    }
-    if (!result.faults.empty()) return 1;
-    return files_written ? 0 : 2;
+#endif
+    return deep::RunCommand(
+        argc, argv,
+        {deep::NamesOf<Implementation>(), Implementation::kHasEmptyList,
+         Implementation::kSourceDir});
   }
 }
 
 }  // namespace
 
+namespace deep {
+
+void ServeUnderTest(const Channel& channel) {
+  ServeIfComplete<undertest::UnderTest>(channel);
+}
+
+}  // namespace deep
+
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  // A child started by the deep check serves it through its standard
-  // streams (process.h).
-  if (argc == 2 && argv[1] == deep::kServeArgument) {
-    deep::Serve<undertest::UnderTest>(deep::ServingChannel());
-  }
-  SetConsoleOutputCP(CP_UTF8);  // the texts are UTF-8
-#endif
-  const std::optional<Options> options = ParseOptions(argc, argv);
-  if (!options) {
-    Print(stderr, kUsage);
-    return 2;
-  }
-  if (options->help) {
-    Print(stdout, kUsage);
-    return 0;
-  }
-  return Run<undertest::UnderTest>(*options);
+  return Main<undertest::UnderTest>(argc, argv);
 }

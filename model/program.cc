@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "model/random_program.h"
+
 namespace model {
 namespace {
 

@@ -12,7 +12,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,10 +73,6 @@ bool IsJudged(const ModelList& list, const Step& step);
 
 // Returns true when the rules decide every step of `program`.
 bool IsJudged(const Program& program);
-
-// Returns a random program of 1 to `max_steps` steps whose every step the
-// rules decide.
-Program RandomProgram(std::mt19937_64& random, std::size_t max_steps);
 
 }  // namespace model
 

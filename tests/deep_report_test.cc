@@ -19,6 +19,7 @@
 #include "list/list.h"
 #include "model/picture.h"
 #include "model/program.h"
+#include "model/random_program.h"
 #include "model/rules.h"
 #include "tests/case_name.h"
 

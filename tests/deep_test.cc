@@ -12,6 +12,7 @@
 #include "deep/shrink.h"
 #include "list/list.h"
 #include "model/program.h"
+#include "model/random_program.h"
 #include "tests/case_name.h"
 #include "undertest/element_texts.h"
 #include "undertest/list_concept.h"

@@ -10,6 +10,7 @@
 
 #include "deep/run.h"
 #include "model/program.h"
+#include "model/random_program.h"
 #include "undertest/list_under_test.h"
 
 int main(int argc, char** argv) {

@@ -1,0 +1,202 @@
+#include "deep/search.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "deep/protocol.h"
+#include "deep/shrink.h"
+#include "model/random_program.h"
+
+namespace deep {
+namespace {
+
+struct Search {
+  Isolated& runner;
+  const SearchOptions& options;
+  Progress& progress;
+  SearchResult result{};
+  std::vector<FaultKey> keys{};
+  std::size_t deadly_repeats = 0;
+  bool lost_crash_found = false;
+
+  [[nodiscard]] bool Done() const {
+    return result.faults.size() >= kMaxFaults ||
+           deadly_repeats >= kMaxDeadlyRepeats;
+  }
+
+  // Shrinks `program`, which failed as `difference` says, and runs the
+  // result again in fresh children. The child must have nothing in hand.
+  FoundFault Examine(std::uint64_t index, const model::Program& program,
+                     const Difference& difference) {
+    const int timeout_ms = runner.isolation.timeout_ms;
+    if (difference.failure == Failure::kHung) {
+      runner.isolation.timeout_ms = std::min(timeout_ms, kShrinkTimeoutMs);
+    }
+    Shrunk shrunk = Shrink(runner, program, difference);
+    runner.isolation.timeout_ms = timeout_ms;
+    if (difference.failure == Failure::kHung) {
+      // Judged by the full limit: a step slower than the shrinking's limit
+      // may still return in time, and then the program that hung stands.
+      std::optional<Difference> again = runner.RunFresh(shrunk.program);
+      if (again && SameKind(difference, *again)) {
+        shrunk.difference = std::move(*again);
+      } else {
+        shrunk = Shrunk{program, difference};
+      }
+    }
+    FoundFault found;
+    found.index = index;
+    found.fault = Fault{shrunk.program, shrunk.difference};
+    // Where nothing is left of earlier programs: an outcome that changes
+    // is reported as such, not as a minimum that does not reproduce.
+    for (int rerun = 0; rerun < kReruns; ++rerun) {
+      std::optional<Difference> again = runner.RunFresh(shrunk.program);
+      if (!again || !SameOutcome(*again, shrunk.difference)) {
+        found.kind = FaultKind::kUnsteady;
+        found.again = std::move(again);
+        break;
+      }
+    }
+    return found;
+  }
+
+  // Takes a difference of program `index`: a new fault is examined, after
+  // `quiet` has left the child with nothing in hand; a known one counted.
+  template <typename Quiet>
+  void Consider(std::uint64_t index, const model::Program& program,
+                const Difference& difference, Quiet&& quiet) {
+    const FaultKey key = KeyOf(program, difference);
+    if (std::ranges::find(keys, key) != keys.end()) {
+      if (difference.failure != Failure::kDiffers) ++deadly_repeats;
+      return;
+    }
+    keys.push_back(key);
+    quiet();
+    result.faults.push_back(Examine(index, program, difference));
+  }
+
+  void RunSaved() {
+    const auto nothing = [] {};
+    for (const model::Program& program : options.saved) {
+      if (std::optional<Difference> difference = runner.Run(program)) {
+        Consider(0, program, *difference, nothing);
+      } else {
+        ++result.saved_agreed;
+      }
+      if (Done()) return;
+    }
+  }
+
+  struct Batch {
+    std::uint64_t first = 1;  // the number of its first program
+    std::vector<model::Program> programs;
+  };
+
+  void RunRandom() {
+    std::mt19937_64 random(options.seed);
+    std::uint64_t made = 0;
+    std::size_t batch_size = kBatchPrograms;
+    const auto make = [&] {
+      Batch batch{made + 1, {}};
+      std::size_t bytes = 0;
+      while (made < options.programs && batch.programs.size() < batch_size &&
+             bytes < kBatchBytes) {
+        batch.programs.push_back(model::RandomProgram(random, kMaxSteps));
+        result.steps += batch.programs.back().size();
+        bytes += EncodedSize(batch.programs.back());
+        ++made;
+      }
+      return batch;
+    };
+    // The batches sent and not yet answered, oldest first: the child runs
+    // one while the next is made.
+    std::deque<Batch> sent;
+    for (;;) {
+      while (sent.size() < 2 && made < options.programs) {
+        sent.push_back(make());
+        runner.Send(sent.back().programs);
+      }
+      if (sent.empty()) return;
+      const Batch current = std::move(sent.front());
+      sent.pop_front();
+      const BatchOutcome outcome = runner.Receive();
+      bool resend = outcome.run_again;  // the batches behind went with it
+      const auto quiet = [&] {
+        if (!sent.empty() && !resend) {
+          runner.Stop();
+          resend = true;
+        }
+      };
+      for (const Finding& finding : outcome.findings) {
+        const model::Program& program = current.programs[finding.index];
+        const std::uint64_t index = current.first + finding.index;
+        if (finding.difference) {
+          Consider(index, program, *finding.difference, quiet);
+        } else {
+          quiet();  // it threw: step by step, for the step
+          if (std::optional<Difference> difference = runner.Run(program)) {
+            Consider(index, program, *difference, quiet);
+          }
+        }
+        if (Done()) return;
+      }
+      if (outcome.run_again) {
+        // Which program ended the child, and at which step: the rest of
+        // the batch one at a time, step by step.
+        const std::size_t start =
+            outcome.findings.empty() ? 0 : outcome.findings.back().index + 1;
+        bool found = false;
+        for (std::size_t i = start; i < current.programs.size(); ++i) {
+          if (std::optional<Difference> difference =
+                  runner.Run(current.programs[i])) {
+            found = true;
+            Consider(current.first + i, current.programs[i], *difference,
+                     quiet);
+            if (Done()) return;
+          }
+        }
+        if (!found && outcome.died && !lost_crash_found) {
+          lost_crash_found = true;
+          FoundFault lost;
+          lost.kind = FaultKind::kLostCrash;
+          lost.index = current.first;
+          lost.last = current.first + current.programs.size() - 1;
+          lost.ending = outcome.ending;
+          result.faults.push_back(std::move(lost));
+          if (Done()) return;
+        }
+        if (!outcome.died) {
+          batch_size = std::max<std::size_t>(1, batch_size / 2);  // slow
+        }
+      }
+      if (resend) {
+        for (const Batch& batch : sent) runner.Send(batch.programs);
+      }
+      progress.Show(current.first + current.programs.size() - 1,
+                    options.programs, result.faults.size());
+    }
+  }
+
+  SearchResult Run() {
+    RunSaved();
+    if (!Done()) RunRandom();
+    runner.Stop();
+    progress.Clear();
+    return std::move(result);
+  }
+};
+
+}  // namespace
+
+SearchResult FindFaults(Isolated& runner, const SearchOptions& options,
+                        Progress& progress) {
+  return Search{runner, options, progress}.Run();
+}
+
+}  // namespace deep

@@ -1,0 +1,21 @@
+// Random programs, for the deep check and the tests: a header of their
+// own, as <random> is costly to compile and most users of program.h need
+// none of it.
+
+#ifndef LISTCHECK_MODEL_RANDOM_PROGRAM_H_
+#define LISTCHECK_MODEL_RANDOM_PROGRAM_H_
+
+#include <cstddef>
+#include <random>
+
+#include "model/program.h"
+
+namespace model {
+
+// Returns a random program of 1 to `max_steps` steps whose every step the
+// rules decide.
+Program RandomProgram(std::mt19937_64& random, std::size_t max_steps);
+
+}  // namespace model
+
+#endif  // LISTCHECK_MODEL_RANDOM_PROGRAM_H_
