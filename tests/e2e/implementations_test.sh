@@ -261,6 +261,15 @@ case $case_name in
     expect_deep_reports "--timeout 0.3" "lépésnél (Next) a lépés nem tért vissza:" \
       "a lépés nem tért vissza 0,3 másodperc alatt"
     ;;
+  loop_in_inline_next)  # the same in the header, where the deep check's own code is optimised
+    from student
+    sed '/^#include "list.h"$/d' "$dir/list.cpp" >>"$dir/list.h"
+    rm "$dir/list.cpp"
+    edit list.h 's/^void Next(List& list) {/inline void Next(List\& list) {\n  while (list.count > 1) {\n  }/'
+    must_build
+    grep -q '^inline void Next' "$dir/list.h" || fail "the edit found no Next"
+    expect_deep_reports "--timeout 0.3" "lépésnél (Next) a lépés nem tért vissza:"
+    ;;
   assert_in_next)
     from student
     edit list.cpp 's/^void Next(List& list) {/#include <cassert>\nvoid Next(List\& list) {\n  assert(list.count < 3);/'
