@@ -30,27 +30,9 @@
 #include <utility>
 
 #include "undertest/element_texts.h"
+#include "undertest/inspection_forms.h"
 
 namespace undertest {
-
-// Inspections that take a copy: callable on a list variable. On a const
-// list too, unless the list type declares them with a List&.
-template <typename List>
-concept HasIsEmpty = requires(List& list) {
-  { IsEmpty(list) } -> std::convertible_to<bool>;
-};
-template <typename List>
-concept IsEmptyTakesCopy = requires(const List& list) {
-  { IsEmpty(list) } -> std::convertible_to<bool>;
-};
-template <typename List>
-concept HasLength = requires(List& list) {
-  { Length(list) } -> std::integral;
-};
-template <typename List>
-concept LengthTakesCopy = requires(const List& list) {
-  { Length(list) } -> std::integral;
-};
 
 // Operations that take the caller's list: callable on a list variable, and
 // not on a temporary. The ...Named concepts hold when the name is there in
