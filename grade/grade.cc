@@ -140,6 +140,9 @@ Ran BuildFolder(const Kit& kit, const std::string& folder,
   // with it the hang a student must see.
   std::vector<std::string> configure = {
       "cmake", "-S", kit.source, "-B", build, "-DLISTCHECK_TESTS=OFF"};
+  if (!kit.generator.empty()) {
+    configure.insert(configure.end(), {"-G", kit.generator});
+  }
   // The kit's own list/ is the default list type, not a folder to take.
   const std::filesystem::path own_list =
       std::filesystem::path(kit.source) / "list";

@@ -14,10 +14,11 @@ namespace grade {
 
 // Where the kit is and how to build with it.
 struct Kit {
-  std::string source;    // the project's sources (CMakeLists.txt)
-  std::string work;      // a folder for the builds, one below it a folder
-  std::string launcher;  // a compiler cache, "" for none
-  int build_jobs = 2;    // compilers for one folder's build
+  std::string source;     // the project's sources (CMakeLists.txt)
+  std::string work;       // a folder for the builds, one below it a folder
+  std::string launcher;   // a compiler cache, "" for none
+  std::string generator;  // CMake's generator, "" for its own choice
+  int build_jobs = 2;     // compilers for one folder's build
 };
 
 enum class Verdict { kNotRun, kHolds, kFails, kUnfinished };

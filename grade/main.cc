@@ -198,22 +198,22 @@ std::string KitSource() {
   return LISTCHECK_KIT_SOURCE;
 }
 
-// A compiler cache on the PATH, "" when there is none.
-std::string FindLauncher() {
+// The program `name` (without ".exe") on the PATH, "" when there is none.
+std::string FindOnPath(std::string_view name) {
   const char* path = std::getenv("PATH");
   if (path == nullptr) return "";
 #ifdef _WIN32
   constexpr char kSeparator = ';';
-  constexpr std::string_view kName = "ccache.exe";
+  const std::string file = std::string(name) + ".exe";
 #else
   constexpr char kSeparator = ':';
-  constexpr std::string_view kName = "ccache";
+  const std::string file(name);
 #endif
   std::string_view rest = path;
   while (!rest.empty()) {
     const std::size_t end = std::min(rest.find(kSeparator), rest.size());
     const std::filesystem::path candidate =
-        std::filesystem::path(std::string(rest.substr(0, end))) / kName;
+        std::filesystem::path(std::string(rest.substr(0, end))) / file;
     std::error_code error;
     if (std::filesystem::is_regular_file(candidate, error)) {
       return candidate.string();
@@ -221,6 +221,20 @@ std::string FindLauncher() {
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
   return "";
+}
+
+// Ninja where it is on the PATH, as a folder's build costs less machine
+// time with it than with Makefiles, which start CMake anew for most steps;
+// "" (CMake's choice) otherwise, and where the user chose with
+// CMAKE_GENERATOR. Not on Windows, where Ninja finds Visual Studio's
+// compiler only in its developer prompt.
+std::string ChooseGenerator() {
+#ifdef _WIN32
+  return "";
+#else
+  if (std::getenv("CMAKE_GENERATOR") != nullptr) return "";
+  return FindOnPath("ninja").empty() ? "" : "Ninja";
+#endif
 }
 
 // The folders' builds differ only in where they are and in the list type:
@@ -265,7 +279,8 @@ int main(int argc, char** argv) {
   }
   grade::Kit kit;
   kit.source = KitSource();
-  kit.launcher = FindLauncher();
+  kit.launcher = FindOnPath("ccache");
+  kit.generator = ChooseGenerator();
   const bool own_work = options->work.empty();
   std::error_code error;
   if (own_work) {

@@ -33,7 +33,7 @@ sed -i 's/^void Next(List& list) {/void Next(List\& list) {\n  while (list.count
   "$class/hang/list.cpp"
 
 (cd "$class" && "$grade" --jobs 2 --timeout 200 --junit "$work/class.xml" \
-  --json "$work/json" --html "$work/class.html" holds broken crash hang \
+  --json "$work/json" --html "$work/class.html" --work "$work/trees" holds broken crash hang \
   insert_before_does_not_count next_flags_on_arrival take_error_keeps_flag \
   "$source_dir/list" same_mistake) >"$table"
 status=$?
@@ -152,10 +152,18 @@ grep -q "^2 mappa: 0 rendben, 2 hibás.$" "$work/bar.txt" ||
   fail "the run on a terminal wrote no table: $(cat "$work/bar.txt")"
 tmux kill-server
 
-# One folder that holds: status 0, one JSON file, with points of its own.
-(cd "$class" && "$grade" --json "$work/one.json" --points 0,2,2,2,2,10 holds) >/dev/null
+# Ninja builds the folders where it is on the PATH (scripts/test installs
+# it), unless the user chose a generator.
+[ -f "$work/trees/0/build.ninja" ] || fail "the folders were not built with Ninja"
+
+# One folder that holds: status 0, one JSON file, with points of its own;
+# built with the generator the user chose.
+(cd "$class" && CMAKE_GENERATOR="Unix Makefiles" "$grade" --json "$work/one.json" \
+  --points 0,2,2,2,2,10 --work "$work/one" holds) >/dev/null
 status=$?
 [ "$status" = 0 ] || fail "a folder that holds: exit status $status, want 0"
+[ -f "$work/one/0/Makefile" ] && [ ! -e "$work/one/0/build.ninja" ] ||
+  fail "CMAKE_GENERATOR was not kept"
 python3 -c 'import json, sys; r = json.load(open(sys.argv[1])); assert r["score"] == 18 and r["tests"][5]["max_score"] == 10' \
   "$work/one.json" || fail "the one folder's JSON"
 
