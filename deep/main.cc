@@ -31,8 +31,8 @@
 #include "undertest/list_concept.h"
 
 // This file is optimised (CMakeLists.txt), but the list type's own inline
-// code in it is not: it runs as its sources do, so that a loop that never
-// ends still hangs, and undefined behaviour plays out as in their builds.
+// code in it is not, like its sources: a loop that never ends still hangs,
+// and undefined behaviour plays out as in an unoptimised build.
 #if defined(__clang__)
 #pragma clang optimize off
 #elif defined(__GNUC__)
@@ -59,9 +59,10 @@ constexpr bool Complete() {
 
 template <typename Implementation>
 [[noreturn]] void ServeIfComplete(const deep::Channel& channel) {
-  if constexpr (Complete<Implementation>())
+  if constexpr (Complete<Implementation>()) {
     deep::Serve<Implementation>(channel);
-  std::_Exit(2);
+  }
+  std::_Exit(2);  // not reached: an incomplete list type does not build
 }
 
 template <typename Implementation>
