@@ -30,7 +30,7 @@
 #include <utility>
 
 #include "undertest/element_texts.h"
-#include "undertest/inspection_forms.h"
+#include "undertest/is_empty_and_length.h"
 
 namespace undertest {
 

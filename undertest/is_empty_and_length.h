@@ -2,8 +2,8 @@
 // of list_concept.h: the build asks for them on its own (CMakeLists.txt),
 // and this header costs the compiler little.
 
-#ifndef LISTCHECK_UNDERTEST_INSPECTION_FORMS_H_
-#define LISTCHECK_UNDERTEST_INSPECTION_FORMS_H_
+#ifndef LISTCHECK_UNDERTEST_IS_EMPTY_AND_LENGTH_H_
+#define LISTCHECK_UNDERTEST_IS_EMPTY_AND_LENGTH_H_
 
 #include <concepts>
 
@@ -30,4 +30,4 @@ concept LengthTakesCopy = requires(const List& list) {
 
 }  // namespace undertest
 
-#endif  // LISTCHECK_UNDERTEST_INSPECTION_FORMS_H_
+#endif  // LISTCHECK_UNDERTEST_IS_EMPTY_AND_LENGTH_H_
