@@ -51,6 +51,10 @@ fi
 # Copies the base list type and applies `sed` edits to FILE: edit FILE EXPR.
 from() { mkdir -p "$dir" && cp "$source_dir/tests/implementations/$1/"* "$dir/"; }
 edit() { sed -i "$2" "$dir/$1"; }
+# Moves the sources' definitions into list.h, leaving no source.
+into_header() {
+  sed '/^#include "list.h"$/d' "$dir/list.cpp" >>"$dir/list.h" && rm "$dir/list.cpp"
+}
 
 build() {
   cmake -S "$source_dir" -B "$build_dir" -DLISTCHECK_LIST_DIR="$dir" \
@@ -163,8 +167,7 @@ case $case_name in
     ;;
   header_only)  # the definitions in the header, and no source at all
     from student
-    sed '/^#include "list.h"$/d' "$dir/list.cpp" >>"$dir/list.h"
-    rm "$dir/list.cpp"
+    into_header
     must_build
     expect_verdicts "$all_hold"
     expect_deep_agrees
@@ -263,8 +266,7 @@ case $case_name in
     ;;
   loop_in_inline_next)  # the same in the header, where the deep check's own code is optimised
     from student
-    sed '/^#include "list.h"$/d' "$dir/list.cpp" >>"$dir/list.h"
-    rm "$dir/list.cpp"
+    into_header
     edit list.h 's/^void Next(List& list) {/inline void Next(List\& list) {\n  while (list.count > 1) {\n  }/'
     must_build
     grep -q '^inline void Next' "$dir/list.h" || fail "the edit found no Next"
