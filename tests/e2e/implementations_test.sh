@@ -101,6 +101,7 @@ expect_unfinished_on_terminal() {
     start_pane 80 25 - env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all wine \
       "$helper" clear-output-mode "$(winepath -w "$work/result")" \
       "$(winepath -w "$build_dir/checker/listcheck.exe")"
+    wait_for_wine test -e "$work/status"
     finish 3
     local before after
     before=$(tr ' ' '\n' <"$work/result" | tr -d '\r' | sed -n 's/^output_before=//p')

@@ -132,6 +132,10 @@ make_wine_prefix() {
   wineboot -i >/dev/null 2>&1
 }
 
+# Wine starts a program in a fresh prefix in a second or two, and in many
+# more on a loaded machine: the program's first sign gets a minute.
+wait_for_wine() { wait_up_to 60 "$@"; }
+
 # The grading command's table, in the file `table`: the row of FOLDER with
 # its columns one space apart and its time left out, and the check of it.
 table_row() { grep -m 1 "^$1 " "$table" | sed 's/  */ /g; s/ [0-9]*,[0-9] s$//'; }

@@ -37,7 +37,7 @@ start() {
   start_pane 80 25 "$out" env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
     LANG=C.UTF-8 wine "${program[@]}"
   drawn() { screen | grep -q -F "${results[3]}"; }
-  if ! wait_for drawn; then
+  if ! wait_for_wine drawn; then
     fail "listcheck.exe never showed its report"
     screen
     exit 1
@@ -51,6 +51,7 @@ start_without_waiting() {
   start_pane 80 25 - env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
     LANG=C.UTF-8 wine "$helper" "$1" "$(winepath -w "$work/result")" \
     "$(winepath -w "$listcheck")"
+  wait_for_wine test -e "$work/status"
 }
 
 # Wine's console keeps its terminal in raw mode all along, so the key wait
@@ -98,6 +99,7 @@ case $case_name in
     start_pane 80 25 - env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
       LANG=C.UTF-8 sh -c 'exec wine "$0" </dev/null >"$1"' "$listcheck" \
       "$work/report.txt"
+    wait_for_wine test -e "$work/status"
     finish 0
     holds_plain_report "$work/report.txt"
     ;;
