@@ -20,11 +20,9 @@
 #ifndef LISTCHECK_UNDERTEST_ELEMENT_TEXTS_H_
 #define LISTCHECK_UNDERTEST_ELEMENT_TEXTS_H_
 
-#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -33,6 +31,13 @@
 namespace undertest {
 
 inline constexpr std::size_t kMaxElementTextLength = 255;
+
+// The smaller of two sizes. This header is compiled for every list type,
+// and <algorithm> and <iterator> alone would be a fifth of that compile;
+// std::data and std::size come with <string>.
+constexpr std::size_t AtMost(std::size_t size, std::size_t limit) {
+  return size < limit ? size : limit;
+}
 
 template <typename T>
 concept CharArray = std::is_array_v<T> && std::rank_v<T>
@@ -164,11 +169,11 @@ auto& CharsOf(Text& text) {
 // Returns `bytes` as a Text.
 template <KnownElementText Text>
 TextBox<Text> MakeText(std::string_view bytes) {
-  const std::size_t wanted = std::min(bytes.size(), kMaxElementTextLength);
+  const std::size_t wanted = AtMost(bytes.size(), kMaxElementTextLength);
   if constexpr (PascalString<Text>) {
     TextBox<Text> box;
     // cppcheck-suppress compareBoolExpressionWithInt ; a template argument
-    const std::size_t length = std::min(wanted, std::extent_v<Text> - 1);
+    const std::size_t length = AtMost(wanted, std::extent_v<Text> - 1);
     box.value[0] = static_cast<std::remove_extent_t<Text>>(length);
     std::memcpy(&box.value[1], bytes.data(), length);
     return box;
@@ -176,7 +181,7 @@ TextBox<Text> MakeText(std::string_view bytes) {
     TextBox<Text> box;
     auto& chars = CharsOf(box.value);
     auto& length = LengthOf(box.value);
-    const std::size_t kept = std::min(wanted, std::size(chars));
+    const std::size_t kept = AtMost(wanted, std::size(chars));
     length = static_cast<std::remove_reference_t<decltype(length)>>(kept);
     std::memcpy(std::data(chars), bytes.data(), kept);
     return box;
@@ -194,14 +199,14 @@ std::string BytesOf(const Text& text) {
     // cppcheck-suppress compareBoolExpressionWithInt ; a template argument
     constexpr std::size_t kRoom = std::extent_v<Text> - 1;
     const std::size_t length =
-        std::min<std::size_t>(static_cast<unsigned char>(text[0]), kRoom);
+        AtMost(static_cast<unsigned char>(text[0]), kRoom);
     return std::string(reinterpret_cast<const char*>(&text[1]), length);
   } else if constexpr (LengthAndCharsRecord<Text>) {
     const auto length = LengthOf(text);
     const auto& chars = CharsOf(text);
     const std::size_t kept =
         std::in_range<std::size_t>(length)
-            ? std::min(static_cast<std::size_t>(length), std::size(chars))
+            ? AtMost(static_cast<std::size_t>(length), std::size(chars))
             : 0;
     return std::string(reinterpret_cast<const char*>(std::data(chars)), kept);
   } else if constexpr (std::convertible_to<const Text&, std::string_view>) {
