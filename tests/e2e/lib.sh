@@ -123,13 +123,20 @@ no_input_left() {
   [ -z "$left" ] || fail "bytes left in the input queue: $left"
 }
 
-# Makes the Wine prefix WINEPREFIX names. wineboot fails now and then for
-# no reason of ours; a second try is made, in a fresh prefix.
+# Makes the Wine prefix WINEPREFIX names, with a wineserver that stays until
+# the test's cleanup ends it (wineserver -k): one that ends by itself a
+# moment after its last program can race the start of the next, which then
+# fails with a "wine client error". wineboot fails now and then for no
+# reason of ours; a second try is made, in a fresh prefix.
 make_wine_prefix() {
-  wineboot -i >/dev/null 2>&1 && return 0
-  wineserver -k 2>/dev/null
-  rm -rf "$WINEPREFIX"
-  wineboot -i >/dev/null 2>&1
+  local try
+  for try in 1 2; do
+    mkdir -p "$WINEPREFIX" && wineserver -p && wineboot -i >/dev/null 2>&1 &&
+      return 0
+    wineserver -k 2>/dev/null
+    rm -rf "$WINEPREFIX"
+  done
+  return 1
 }
 
 # Wine starts a program in a fresh prefix in a second or two, and in many
