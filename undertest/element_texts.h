@@ -32,9 +32,10 @@ namespace undertest {
 
 inline constexpr std::size_t kMaxElementTextLength = 255;
 
-// The smaller of two sizes. This header is compiled for every list type,
-// and <algorithm> and <iterator> alone would be a fifth of that compile;
-// std::data and std::size come with <string>.
+// The smaller of two sizes, without <algorithm>: this header is compiled
+// for every list type, and <algorithm> and <iterator> cost up to a third of
+// the compile of the bench's entry file. std::data and std::size come with
+// <string>.
 constexpr std::size_t AtMost(std::size_t size, std::size_t limit) {
   return size < limit ? size : limit;
 }
