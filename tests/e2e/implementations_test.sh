@@ -248,6 +248,15 @@ case $case_name in
     [[ $reason == *"Next takes a copy of the List (or a const List&)"*"void Next(List& list)"* ]] ||
       { cat "$work/build.log" | head -30; fail "the first error does not say how Next is wrong: $reason"; }
     ;;
+  error_in_header)  # a misspelt type in one declaration: the compiler says so
+    from student
+    edit list.h 's/^void Next(List& list);/void Next(Lst\& list);/'
+    if build; then fail "a header with an error was built"; fi
+    ! grep -qF "declares no List" "$work/configure.log" ||
+      fail "the configure blamed the whole header: $(cat "$work/configure.log")"
+    grep -q "list.h:[0-9]*:[0-9]*: error: .*Lst" "$work/build.log" ||
+      { head -30 "$work/build.log"; fail "the build does not name the header's error"; }
+    ;;
   crash_in_insert_before)  # a null dereference with the cursor on the first of two
     from student
     edit list.cpp 's/^  } else if (list.current == list.first) {/  } else if (list.current == list.first \&\& list.count > 2) {/'
