@@ -18,8 +18,19 @@ std::string Seconds(int milliseconds) {
   return text;
 }
 
+// How long a child whose sanitizer has begun its report when the step runs
+// out of time is given to finish it: the report's stack is symbolised,
+// which on a loaded machine can take longer than a step may.
+constexpr int kReportGraceMs = 30000;
+
 // The Difference of a child that died, or was stopped, during `step`.
 Difference Died(Isolation& isolation, std::size_t step, bool hung) {
+  if (hung) {
+    const std::string so_far = OutputSoFar(isolation.child);
+    if (!SanitizerFinding(so_far, isolation.sources).empty()) {
+      hung = !AwaitEnd(isolation.child, kReportGraceMs);
+    }
+  }
   const Ending ending = EndChild(isolation.child, hung);
   Difference difference{step, "", "", "", Failure::kCrashed, ending.output};
   if (hung) {

@@ -64,6 +64,14 @@ struct Ending {
   std::string output;  // what it wrote on its standard output and error
 };
 
+// What the child has written so far on its standard output and error,
+// while it runs (as much as Ending::output keeps).
+std::string OutputSoFar(const ChildProcess& child);
+
+// Waits up to `timeout_ms` for the child to end of its own accord; true
+// when it has. It is left for EndChild to collect.
+bool AwaitEnd(const ChildProcess& child, int timeout_ms);
+
 // Ends the child, killing it first when `kill` is true, waits for it and
 // says how it ended.
 Ending EndChild(ChildProcess& child, bool kill);

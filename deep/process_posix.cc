@@ -52,12 +52,13 @@ std::string SignalWords(int signal_number) {
   }
 }
 
+// By offset: the file's position is the child's too, while it writes.
 std::string ReadOutput(int fd) {
   std::string output;
-  if (::lseek(fd, 0, SEEK_SET) < 0) return output;
   std::array<char, 4096> chunk;
   while (output.size() < kKeptOutput) {
-    const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+    const ssize_t got = ::pread(fd, chunk.data(), chunk.size(),
+                                static_cast<off_t>(output.size()));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     output.append(chunk.data(), static_cast<std::size_t>(got));
@@ -149,6 +150,26 @@ Received ReceiveAll(const Channel& channel, char* data, std::size_t size,
     size -= static_cast<std::size_t>(got);
   }
   return Received::kAll;
+}
+
+std::string OutputSoFar(const ChildProcess& child) {
+  return child.running ? ReadOutput(Fd(child.output)) : std::string();
+}
+
+bool AwaitEnd(const ChildProcess& child, int timeout_ms) {
+  if (!child.running) return true;
+  constexpr int kPollMs = 10;
+  for (int waited = 0;; waited += kPollMs) {
+    siginfo_t info{};
+    // WNOWAIT: the child stays to be collected, with its status.
+    if (::waitid(P_PID, static_cast<id_t>(child.id), &info,
+                 WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid != 0) {
+      return true;
+    }
+    if (waited >= timeout_ms) return false;
+    ::usleep(kPollMs * 1000);
+  }
 }
 
 Ending EndChild(ChildProcess& child, bool kill) {

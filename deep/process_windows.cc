@@ -247,6 +247,17 @@ Received ReceiveAll(const Channel& channel, char* data, std::size_t size,
   return received;
 }
 
+// No sanitizer runs in a Windows build (LISTCHECK_SANITIZE takes GCC's and
+// Clang's options on POSIX), so no report is ever under way when a step
+// runs out of time; the output is read once the child has ended.
+std::string OutputSoFar(const ChildProcess&) { return {}; }
+
+bool AwaitEnd(const ChildProcess& child, int timeout_ms) {
+  return !child.running ||
+         WaitForSingleObject(Handle(child.id),
+                             static_cast<DWORD>(timeout_ms)) == WAIT_OBJECT_0;
+}
+
 Ending EndChild(ChildProcess& child, bool kill) {
   Ending ending;
   if (!child.running) return ending;

@@ -338,6 +338,14 @@ case $case_name in
       "felszabadított memória használata (heap-use-after-free), a lista-típus forrásában: list.cpp:" \
       "A sanitizer teljes jelentése:"
     ;;
+  slow_sanitizer_report)  # the report outlasts the step's time limit
+    from student
+    edit list.cpp '1i #include <cstdio>\n#include <cstdlib>\n#include <unistd.h>'
+    edit list.cpp 's/^  return list.current->next == nullptr;/  std::fputs("==1==ERROR: AddressSanitizer: heap-use-after-free on address 0x1\\n", stderr);\n  usleep(600000);\n  std::abort();/'
+    must_build
+    expect_deep_reports "--timeout 0.2 --programs 3" "lépésnél (IsLast) a sanitizer hibát talált:" \
+      "felszabadított memória használata (heap-use-after-free)"
+    ;;
   *)
     fail "no such case"
     ;;
