@@ -133,8 +133,10 @@ case $case_name in
     # over ssh may: it is discarded all the same.
     start 80 25
     # One tmux command line, so that the 50 ms between the chunks is the
-    # server's sleep and not the start of another tmux client.
-    tmux send-keys -t test -l 'echo pa' \; run-shell 'sleep 0.05' \; \
+    # server's own delay (run-shell -d with no command): neither the start
+    # of another tmux client nor of a shell, which a loaded machine can
+    # stretch past the program's 100 ms of quiet.
+    tmux send-keys -t test -l 'echo pa' \; run-shell -d 0.05 \; \
       send-keys -t test -l 'sted'
     finish 0
     no_input_left
