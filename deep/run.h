@@ -135,7 +135,7 @@ std::string Answer(typename Implementation::List& list,
           undertest::MakeText<Text>(kReadMarker);
       undertest::TextBox<Text> text = marker;
       ReadCurrent(list, text.value);
-      const std::string read = undertest::BytesOf(text.value);
+      const std::string_view read = undertest::BytesOf(text.value);
       return read == undertest::BytesOf(marker.value)
                  ? std::string(model::kUnchanged)
                  : model::Quoted(read);

@@ -23,7 +23,6 @@
 #include <concepts>
 #include <cstddef>
 #include <cstring>
-#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -34,8 +33,8 @@ inline constexpr std::size_t kMaxElementTextLength = 255;
 
 // The smaller of two sizes, without <algorithm>: this header is compiled
 // for every list type, and <algorithm> and <iterator> cost up to a third of
-// the compile of the bench's entry file. std::data and std::size come with
-// <string>.
+// the compile of the bench's entry file; so does <string>, which the bench
+// needs nowhere else. std::data and std::size come with <string_view>.
 constexpr std::size_t AtMost(std::size_t size, std::size_t limit) {
   return size < limit ? size : limit;
 }
@@ -189,19 +188,22 @@ TextBox<Text> MakeText(std::string_view bytes) {
   } else if constexpr (std::constructible_from<Text, std::string_view>) {
     return TextBox<Text>{Text(std::string_view(bytes.data(), wanted))};
   } else {
-    return TextBox<Text>{Text(std::string(bytes.data(), wanted).c_str())};
+    char terminated[kMaxElementTextLength + 1];
+    std::memcpy(terminated, bytes.data(), wanted);
+    terminated[wanted] = '\0';
+    return TextBox<Text>{Text(static_cast<const char*>(terminated))};
   }
 }
 
-// Returns the characters of `text`.
+// The characters of `text`: a view of the text itself, valid while it is.
 template <KnownElementText Text>
-std::string BytesOf(const Text& text) {
+std::string_view BytesOf(const Text& text) {
   if constexpr (PascalString<Text>) {
     // cppcheck-suppress compareBoolExpressionWithInt ; a template argument
     constexpr std::size_t kRoom = std::extent_v<Text> - 1;
     const std::size_t length =
         AtMost(static_cast<unsigned char>(text[0]), kRoom);
-    return std::string(reinterpret_cast<const char*>(&text[1]), length);
+    return std::string_view(reinterpret_cast<const char*>(&text[1]), length);
   } else if constexpr (LengthAndCharsRecord<Text>) {
     const auto length = LengthOf(text);
     const auto& chars = CharsOf(text);
@@ -209,11 +211,12 @@ std::string BytesOf(const Text& text) {
         std::in_range<std::size_t>(length)
             ? AtMost(static_cast<std::size_t>(length), std::size(chars))
             : 0;
-    return std::string(reinterpret_cast<const char*>(std::data(chars)), kept);
+    return std::string_view(reinterpret_cast<const char*>(std::data(chars)),
+                            kept);
   } else if constexpr (std::convertible_to<const Text&, std::string_view>) {
-    return std::string(std::string_view(text));
+    return std::string_view(text);
   } else {
-    return std::string(text.data(), text.size());
+    return std::string_view(text.data(), text.size());
   }
 }
 

@@ -1,0 +1,163 @@
+#include "deep/links.h"
+
+#include <algorithm>
+
+#include "model/picture.h"
+
+namespace deep {
+namespace {
+
+using Node = RecordFields::Node;
+
+// The first `bound` nodes of the chain, ending where a node comes again.
+std::vector<const Node*> EachOnce(const RecordFields& fields,
+                                  std::size_t bound) {
+  std::vector<const Node*> nodes;
+  for (const Node& node : fields.chain) {
+    if (nodes.size() == bound) break;
+    const bool seen = std::ranges::any_of(nodes, [&node](const Node* other) {
+      return other->address == node.address;
+    });
+    if (seen) break;
+    nodes.push_back(&node);
+  }
+  return nodes;
+}
+
+// Where `address` is among `nodes`, or nothing.
+std::optional<std::size_t> IndexOf(const std::vector<const Node*>& nodes,
+                                   const void* address) {
+  const auto found = std::ranges::find(nodes, address, &Node::address);
+  if (found == nodes.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - nodes.begin());
+}
+
+}  // namespace
+
+std::optional<LinkDifference> CompareWithModel(
+    const RecordFields& fields, const model::ModelList& expected) {
+  const std::size_t size = expected.texts.size();
+  const auto count = std::to_string(size);
+  const std::vector<Node>& chain = fields.chain;
+  if (!chain.empty() && chain.front().previous != nullptr) {
+    return LinkDifference{model::LinkFault::kFirstHasPrevious,
+                          "az első elem previous mezője nem üres"};
+  }
+  if (chain.size() > size) {
+    const bool cycle = EachOnce(fields, size + 1).size() <= size;
+    return LinkDifference{
+        model::LinkFault::kTooManyOrCycle,
+        cycle ? "a next mezők köre visszavezet egy korábbi elemre"
+              : "a next mezők mentén több mint " + count + " elem van"};
+  }
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+    if (chain[i + 1].previous != chain[i].address) {
+      return LinkDifference{model::LinkFault::kBackLink,
+                            "a(z) " + std::to_string(i + 1) +
+                                ". elem után: next.previous nem maga az elem"};
+    }
+  }
+  if (chain.size() != size) {
+    return LinkDifference{model::LinkFault::kElementCount,
+                          "a next mezők mentén " +
+                              std::to_string(chain.size()) +
+                              " elem van, a modellben " + count};
+  }
+  for (std::size_t i = 0; i < size; ++i) {
+    if (const std::string_view text = chain[i].value;
+        text != expected.texts[i]) {
+      // The model's texts in another order, or other texts.
+      std::vector<std::string> texts(chain.size());
+      std::ranges::transform(chain, texts.begin(), [](const Node& node) {
+        return std::string(node.value);
+      });
+      std::vector<std::string> wanted = expected.texts;
+      std::ranges::sort(texts);
+      std::ranges::sort(wanted);
+      return LinkDifference{
+          texts == wanted ? model::LinkFault::kOrder : model::LinkFault::kText,
+          "a(z) " + std::to_string(i + 1) + ". elem " +
+              model::ShortQuoted(text) + ", a modellben " +
+              model::ShortQuoted(expected.texts[i])};
+    }
+  }
+  if (fields.current == nullptr) {
+    if (expected.cursor) {
+      return LinkDifference{model::LinkFault::kNoCurrent,
+                            "nincs aktuális elem, a modellben a kurzor a(z) " +
+                                std::to_string(*expected.cursor + 1) +
+                                ". elemen áll"};
+    }
+  } else {
+    const auto found = std::ranges::find(chain, fields.current, &Node::address);
+    if (found == chain.end()) {
+      return LinkDifference{model::LinkFault::kCurrentOutside,
+                            "az aktuális elem nincs a listában"};
+    }
+    const auto index = static_cast<std::size_t>(found - chain.begin());
+    if (expected.cursor != index) {
+      return LinkDifference{
+          model::LinkFault::kCursorElsewhere,
+          "a kurzor a(z) " + std::to_string(index + 1) +
+              ". elemen áll, a modellben " +
+              (expected.cursor
+                   ? "a(z) " + std::to_string(*expected.cursor + 1) + ". elemen"
+                   : std::string("nincs aktuális elem"))};
+    }
+  }
+  if (fields.error && *fields.error != expected.error) {
+    return LinkDifference{
+        model::LinkFault::kErrorField,
+        std::string("az error mező ") + (*fields.error ? "igaz" : "hamis") +
+            ", a modellben " + (expected.error ? "igaz" : "hamis")};
+  }
+  if (fields.count && *fields.count != expected.count) {
+    return LinkDifference{model::LinkFault::kCountField,
+                          "a count mező " + fields.count_text +
+                              ", a modellben " +
+                              std::to_string(expected.count)};
+  }
+  if (chain.empty() != (expected.count == 0)) {
+    return LinkDifference{model::LinkFault::kFirstAndCount,
+                          "a first mező és az elemek száma nem egyezik"};
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> DrawnFields(const RecordFields& fields,
+                                     long long count, bool error,
+                                     std::size_t bound) {
+  const std::vector<const Node*> nodes = EachOnce(fields, bound);
+  const auto place = [&nodes](const void* address) -> std::string {
+    if (address == nullptr) return "üres";
+    const auto index = IndexOf(nodes, address);
+    if (!index) return "a láncon kívüli elem";
+    return "a(z) " + std::to_string(*index + 1) + ".";
+  };
+  std::vector<std::string> lines;
+  if (nodes.empty()) lines.emplace_back(model::kEmptyPicture);
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const Node& node = *nodes[i];
+    std::string line =
+        model::ElementLine(i, node.value, node.address == fields.current);
+    const void* previous = i == 0 ? nullptr : nodes[i - 1]->address;
+    if (node.previous != previous) {
+      line += "  previous: " + place(node.previous);
+    }
+    if (node.next != nullptr && i + 1 == nodes.size()) {
+      line += IndexOf(nodes, node.next)
+                  ? "  next: " + place(node.next) + " (kör)"
+                  : "  next: …";
+    }
+    lines.push_back(std::move(line));
+  }
+  if (fields.current == nullptr) {
+    if (!nodes.empty()) lines.emplace_back(model::kNoCurrentPicture);
+  } else if (!IndexOf(nodes, fields.current)) {
+    lines.emplace_back("> a current a láncon kívüli elem");
+  }
+  lines.push_back(model::StateLine(count, error));
+  return lines;
+}
+
+}  // namespace deep
