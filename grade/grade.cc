@@ -127,14 +127,12 @@ bool AllHold(const FolderResult& result) {
 
 namespace {
 
-// Configures and builds both programs for the list type in `folder`, in
-// `build`, by `deadline`.
-Ran BuildFolder(const Kit& kit, const std::string& folder,
-                const std::string& build,
-                std::chrono::steady_clock::time_point deadline) {
-  std::error_code error;
-  const std::string absolute =
-      std::filesystem::absolute(folder, error).lexically_normal().string();
+// Configures a build of the kit in `build` with `options` and builds
+// `targets` in it, by `deadline`.
+Ran Build(const Kit& kit, const std::string& build,
+          const std::vector<std::string>& options,
+          const std::vector<std::string>& targets,
+          std::chrono::steady_clock::time_point deadline) {
   // No optimisation, as a user builds it (Debug, for a generator of several
   // configurations): an optimiser may drop a loop without side effects, and
   // with it the hang a student must see.
@@ -143,34 +141,54 @@ Ran BuildFolder(const Kit& kit, const std::string& folder,
   if (!kit.generator.empty()) {
     configure.insert(configure.end(), {"-G", kit.generator});
   }
-  // The kit's own list/ is the default list type, not a folder to take.
-  const std::filesystem::path own_list =
-      std::filesystem::path(kit.source) / "list";
-  if (!std::filesystem::equivalent(absolute, own_list, error)) {
-    configure.push_back("-DLISTCHECK_LIST_DIR=" + absolute);
-  }
+  configure.insert(configure.end(), options.begin(), options.end());
   if (!kit.launcher.empty()) {
     configure.push_back("-DCMAKE_C_COMPILER_LAUNCHER=" + kit.launcher);
     configure.push_back("-DCMAKE_CXX_COMPILER_LAUNCHER=" + kit.launcher);
   }
   Ran ran = RunCommand(configure, "", Remaining(deadline));
   if (ran.started && !ran.timed_out && ran.status == 0) {
-    ran = RunCommand(
-        {"cmake", "--build", build, "-j", std::to_string(kit.build_jobs),
-         "--config", "Debug", "--target", "listcheck", "listcheck-deep"},
-        "", Remaining(deadline));
+    std::vector<std::string> command = {
+        "cmake",    "--build", build,     "-j", std::to_string(kit.build_jobs),
+        "--config", "Debug",   "--target"};
+    command.insert(command.end(), targets.begin(), targets.end());
+    ran = RunCommand(command, "", Remaining(deadline));
   }
   return ran;
 }
 
+// Configures and builds both programs for the list type in `folder`, in
+// `build`, by `deadline`.
+Ran BuildFolder(const Kit& kit, const std::string& folder,
+                const std::string& build,
+                std::chrono::steady_clock::time_point deadline) {
+  std::error_code error;
+  const std::string absolute =
+      std::filesystem::absolute(folder, error).lexically_normal().string();
+  std::vector<std::string> options;
+  // The kit's own list/ is the default list type, not a folder to take.
+  const std::filesystem::path own_list =
+      std::filesystem::path(kit.source) / "list";
+  if (!std::filesystem::equivalent(absolute, own_list, error)) {
+    options.push_back("-DLISTCHECK_LIST_DIR=" + absolute);
+  }
+  if (!kit.parts.empty()) {
+    options.push_back("-DLISTCHECK_PARTS_FROM=" + kit.parts);
+  }
+  return Build(kit, build, options, {"listcheck", "listcheck-deep"}, deadline);
+}
+
 }  // namespace
 
-void FillCache(const Kit& kit, int timeout_ms) {
-  if (kit.launcher.empty()) return;
-  BuildFolder(
-      kit, (std::filesystem::path(kit.source) / "list").string(),
-      (std::filesystem::path(kit.work) / "common").string(),
+std::string BuildParts(const Kit& kit, int timeout_ms) {
+  const std::string build =
+      (std::filesystem::path(kit.work) / "parts").string();
+  const Ran ran = Build(
+      kit, build, {"-DLISTCHECK_GRADE=OFF"}, {"checker_parts", "deep_parts"},
       std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms));
+  if (!ran.started || ran.timed_out || ran.status != 0) return "";
+  std::error_code error;
+  return std::filesystem::absolute(build, error).string();
 }
 
 FolderResult GradeFolder(const Kit& kit, const std::string& folder,

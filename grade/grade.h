@@ -19,6 +19,9 @@ struct Kit {
   std::string launcher;   // a compiler cache, "" for none
   std::string generator;  // CMake's generator, "" for its own choice
   int build_jobs = 2;     // compilers for one folder's build
+  // A build of the parts that do not depend on the list type (BuildParts),
+  // which every folder links; "" where each folder builds them itself.
+  std::string parts;
 };
 
 enum class Verdict { kNotRun, kHolds, kFails, kUnfinished };
@@ -48,11 +51,12 @@ struct FolderResult {
 FolderResult GradeFolder(const Kit& kit, const std::string& folder,
                          std::size_t number, int timeout_ms);
 
-// Builds both programs for the kit's own list type once, in the folder
-// "common" below the work folder, so that the compiler cache holds every
-// part that does not depend on the list type before the folders start side
-// by side. Nothing to do without a compiler cache.
-void FillCache(const Kit& kit, int timeout_ms);
+// Builds the libraries of the parts of both programs that do not depend on
+// the list type once, in the folder "parts" below the work folder, within
+// `timeout_ms`. Gives that folder, to be the kit's `parts`, or "" when the
+// build failed: each folder then builds them itself, and a fault shows in
+// the folders' own build logs.
+std::string BuildParts(const Kit& kit, int timeout_ms);
 
 // The bench's verdicts and the line of a check that did not finish, read
 // off its plain report.

@@ -237,19 +237,26 @@ std::string ChooseGenerator() {
 #endif
 }
 
-// The folders' builds differ only in where they are and in the list type:
-// with paths below the work folder made relative, the compiler cache serves
-// every part that does not depend on the list type to each folder after the
-// first. A base folder the user set stays.
-void ShareCacheBetweenFolders(const grade::Kit& kit) {
-  if (kit.launcher.empty() || std::getenv("CCACHE_BASEDIR") != nullptr) return;
-  std::error_code error;
-  const std::string base = std::filesystem::absolute(kit.work, error).string();
+void SetUnlessSet(const char* name, const std::string& value) {
+  if (std::getenv(name) != nullptr) return;
 #ifdef _WIN32
-  _putenv_s("CCACHE_BASEDIR", base.c_str());
+  _putenv_s(name, value.c_str());
 #else
-  ::setenv("CCACHE_BASEDIR", base.c_str(), 1);
+  ::setenv(name, value.c_str(), 1);
 #endif
+}
+
+// What the compiler cache serves: a folder graded again. With paths below
+// the work folder made relative, a later run in another work folder finds
+// them too. Its depend mode reads the compiler's list of headers instead of
+// running the preprocessor first, which a new folder's files, not yet in
+// the cache, would pay for nothing. Settings the user made stay.
+void SetUpCache(const grade::Kit& kit) {
+  if (kit.launcher.empty()) return;
+  std::error_code error;
+  SetUnlessSet("CCACHE_BASEDIR",
+               std::filesystem::absolute(kit.work, error).string());
+  SetUnlessSet("CCACHE_DEPEND", "true");
 }
 
 std::string JsonFileName(std::size_t number, const std::string& folder) {
@@ -294,7 +301,7 @@ int main(int argc, char** argv) {
     kit.work = options->work;
   }
   std::filesystem::create_directories(kit.work, error);
-  ShareCacheBetweenFolders(kit);
+  SetUpCache(kit);
   const std::size_t count = options->folders.size();
   const unsigned jobs =
       static_cast<unsigned>(std::min<std::size_t>(options->jobs, count));
@@ -341,17 +348,14 @@ int main(int argc, char** argv) {
     }
     if (progress) ShowProgress(finished, failed, count);
   };
-  // From the start: the first folder, or the build that fills the cache,
-  // takes a while.
+  // From the start: the parts' build and the first folder take a while.
   if (progress) ShowProgress(0, 0, count);
-  if (jobs > 1) {
-    // One build with every core first: the folders after it find the parts
-    // that do not depend on their list type in the cache. One at a time,
-    // the first folder fills it.
-    grade::Kit common = kit;
-    common.build_jobs =
+  {
+    // One build with every core first, of what every folder links.
+    grade::Kit parts = kit;
+    parts.build_jobs =
         static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-    grade::FillCache(common, options->timeout_ms);
+    kit.parts = grade::BuildParts(parts, options->timeout_ms);
   }
   std::vector<std::thread> workers;
   for (unsigned j = 0; j < jobs; ++j) {

@@ -156,6 +156,12 @@ tmux kill-server
 # it), unless the user chose a generator.
 [ -f "$work/trees/0/build.ninja" ] || fail "the folders were not built with Ninja"
 
+# The parts that do not depend on the list type are built once, and every
+# folder links them: its own build compiles none of them.
+[ -f "$work/trees/parts/deep/libdeep_parts.a" ] || fail "the parts were not built"
+! grep -Eq '(console|list_model|checker_parts|deep_parts)\.dir/' "$work/trees/0/.ninja_log" ||
+  fail "a folder built the parts again: $(grep -E '\.dir/' "$work/trees/0/.ninja_log")"
+
 # One folder that holds: status 0, one JSON file, with points of its own;
 # built with the generator the user chose.
 (cd "$class" && CMAKE_GENERATOR="Unix Makefiles" "$grade" --json "$work/one.json" \
