@@ -192,6 +192,11 @@ int Run(const Options& options, const Subject& subject) {
 
 int RunCommand(int argc, char** argv, const Subject& subject) {
 #ifdef _WIN32
+  // A child started by the deep check serves it through its standard
+  // streams (process.h).
+  if (argc == 2 && argv[1] == kServeArgument) {
+    ServeUnderTest(ServingChannel());
+  }
   SetConsoleOutputCP(CP_UTF8);  // the texts are UTF-8
 #endif
   const std::optional<Options> options = ParseOptions(argc, argv);

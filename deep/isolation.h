@@ -69,9 +69,8 @@ void StopChild(Isolation& isolation);
 // of the implementation's sources it names; "" when `output` holds none.
 std::string SanitizerFinding(std::string_view output, std::string_view sources);
 
-// The child's side for the list type under test: Serve (serve.h) for it,
-// defined by the program's entry file, the one file built for each list
-// type.
+// The child's side for the list type under test (serve.cc): runs the
+// programs the parent sends until it closes the pipe.
 [[noreturn]] void ServeUnderTest(const Channel& channel);
 
 // The runner of the deep check: programs in the child, which it starts on

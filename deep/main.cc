@@ -10,9 +10,10 @@
 // (search.h). A replay program and a file of the failing programs are
 // written on request.
 //
-// This is the one file of the deep check built for each list type: it
-// serves the child (serve.h) and names the list type; the rest of the
-// command (command.h) is the same for every list type.
+// This is the one file of the deep check built for each list type: it runs
+// the steps of the child's programs on the list type (serve.h) and names
+// the list type; the rest of the command (command.h) and the child's side
+// of the pipes (serve.cc) are the same for every list type.
 //
 //   listcheck-deep [--seed N] [--programs N] [--timeout SECONDS]
 //                  [--replay FILE.cpp] [--failures FILE] [--help]
@@ -21,12 +22,12 @@
 // command line or a file it cannot read or write. The same seed and count
 // give the same run.
 
-#include <cstdlib>
+#include <cstddef>
+#include <optional>
 
 #include "deep/command.h"
-#include "deep/isolation.h"
 #include "deep/names.h"
-#include "deep/process.h"
+#include "deep/run.h"
 #include "deep/serve.h"
 #include "undertest/list_concept.h"
 
@@ -57,12 +58,12 @@ constexpr bool Complete() {
                                   typename Implementation::ElementText>();
 }
 
+// The program under way in the child (serve.cc); none in the parent, which
+// never runs the list type.
 template <typename Implementation>
-[[noreturn]] void ServeIfComplete(const deep::Channel& channel) {
-  if constexpr (Complete<Implementation>()) {
-    deep::Serve<Implementation>(channel);
-  }
-  std::_Exit(2);  // not reached: an incomplete list type does not build
+std::optional<deep::Comparison<Implementation>>& UnderWay() {
+  static std::optional<deep::Comparison<Implementation>> under_way;
+  return under_way;
 }
 
 template <typename Implementation>
@@ -70,13 +71,6 @@ int Main(int argc, char** argv) {
   if constexpr (!Complete<Implementation>()) {
     return 2;
   } else {
-#ifdef _WIN32
-    // A child started by the deep check serves it through its standard
-    // streams (process.h).
-    if (argc == 2 && argv[1] == deep::kServeArgument) {
-      deep::ServeUnderTest(deep::ServingChannel());
-    }
-#endif
     return deep::RunCommand(
         argc, argv,
         {deep::NamesOf<Implementation>(), Implementation::kHasEmptyList,
@@ -88,8 +82,25 @@ int Main(int argc, char** argv) {
 
 namespace deep {
 
-void ServeUnderTest(const Channel& channel) {
-  ServeIfComplete<undertest::UnderTest>(channel);
+void BeginUnderTest() {
+  if constexpr (Complete<undertest::UnderTest>()) {
+    UnderWay<undertest::UnderTest>().emplace();
+  }
+}
+
+std::optional<Difference> StepUnderTest(const model::Step& step,
+                                        std::size_t index) {
+  if constexpr (Complete<undertest::UnderTest>()) {
+    return CompareStep(*UnderWay<undertest::UnderTest>(), step, index);
+  } else {
+    return std::nullopt;
+  }
+}
+
+void EndUnderTest() {
+  if constexpr (Complete<undertest::UnderTest>()) {
+    UnderWay<undertest::UnderTest>().reset();
+  }
 }
 
 }  // namespace deep
