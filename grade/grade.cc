@@ -184,7 +184,7 @@ std::string BuildParts(const Kit& kit, int timeout_ms) {
   const std::string build =
       (std::filesystem::path(kit.work) / "parts").string();
   const Ran ran = Build(
-      kit, build, {"-DLISTCHECK_GRADE=OFF"}, {"checker_parts", "deep_parts"},
+      kit, build, {"-DLISTCHECK_GRADE=OFF"}, {"listcheck_parts"},
       std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms));
   if (!ran.started || ran.timed_out || ran.status != 0) return "";
   std::error_code error;
