@@ -1,6 +1,6 @@
 // The headers of the deep check's entry file that do not depend on the list
 // type. A grading compiles them once, as a precompiled header, for all the
-// folders it builds (CMakeLists.txt).
+// folders it builds (listcheck_entry_headers).
 
 #ifndef LISTCHECK_DEEP_ENTRY_HEADERS_H_
 #define LISTCHECK_DEEP_ENTRY_HEADERS_H_

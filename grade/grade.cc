@@ -165,16 +165,15 @@ Ran BuildFolder(const Kit& kit, const std::string& folder,
   std::error_code error;
   const std::string absolute =
       std::filesystem::absolute(folder, error).lexically_normal().string();
-  std::vector<std::string> options;
   // The kit's own list/ is the default list type, not a folder to take.
+  // Both are given even when empty: a kept work folder's tree has them in
+  // its cache from the run before.
   const std::filesystem::path own_list =
       std::filesystem::path(kit.source) / "list";
-  if (!std::filesystem::equivalent(absolute, own_list, error)) {
-    options.push_back("-DLISTCHECK_LIST_DIR=" + absolute);
-  }
-  if (!kit.parts.empty()) {
-    options.push_back("-DLISTCHECK_PARTS_FROM=" + kit.parts);
-  }
+  const bool own = std::filesystem::equivalent(absolute, own_list, error);
+  const std::vector<std::string> options = {
+      "-DLISTCHECK_LIST_DIR=" + (own ? std::string() : absolute),
+      "-DLISTCHECK_PARTS_FROM=" + kit.parts};
   return Build(kit, build, options, {"listcheck", "listcheck-deep"}, deadline);
 }
 

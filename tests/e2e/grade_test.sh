@@ -176,6 +176,12 @@ status=$?
 python3 -c 'import json, sys; r = json.load(open(sys.argv[1])); assert r["score"] == 18 and r["tests"][5]["max_score"] == 10' \
   "$work/one.json" || fail "the one folder's JSON"
 
+# A kept work folder graded again: the kit's own list/ where another folder
+# was before is graded as list/, not as that folder.
+(cd "$class" && "$grade" --work "$work/again" broken) >/dev/null
+(cd "$class" && "$grade" --work "$work/again" "$source_dir/list") >/dev/null ||
+  fail "list/ in a kept work folder: exit status $?, want 0"
+
 # Killed while the second folder hangs: the first is in a valid file.
 (cd "$class" && exec "$grade" --jobs 1 --junit "$work/killed.xml" holds hang) >/dev/null &
 pid=$!
