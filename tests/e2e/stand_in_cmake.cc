@@ -32,7 +32,9 @@ int Configure(const std::vector<std::string>& words) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (words[i] == "-S" && i + 1 < words.size()) source = words[i + 1];
     if (words[i] == "-B" && i + 1 < words.size()) build = words[i + 1];
-    if (std::string_view(words[i]).starts_with(kListDir)) {
+    // Given empty, as for the kit's own list type, it names no folder.
+    if (std::string_view(words[i]).starts_with(kListDir) &&
+        words[i].size() > kListDir.size()) {
       name = fs::path(words[i].substr(kListDir.size())).filename().string();
     }
   }
