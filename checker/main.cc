@@ -1,16 +1,9 @@
 // listcheck: checks the list type's axioms and shows one verdict per axiom.
 // It ignores its arguments and reads no files and no environment.
 
-#include <array>
-#include <cstdint>
-
-#include "checker/checks.h"
-#include "checker/out_of_memory.h"
-#include "checker/report.h"
-#include "checker/texts.h"
-#include "checker/unfinished.h"
-#include "console/console.h"
-#include "undertest/list_concept.h"
+// All of its headers but the list type's, in the one list that a grading
+// precompiles.
+#include "checker/entry_headers.h"
 #include "undertest/list_under_test.h"
 
 namespace {

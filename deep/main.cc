@@ -22,14 +22,9 @@
 // command line or a file it cannot read or write. The same seed and count
 // give the same run.
 
-#include <cstddef>
-#include <optional>
-
-#include "deep/command.h"
-#include "deep/names.h"
-#include "deep/run.h"
-#include "deep/serve.h"
-#include "undertest/list_concept.h"
+// All of its headers but the list type's, in the one list that a grading
+// precompiles.
+#include "deep/entry_headers.h"
 
 // This file is optimised (CMakeLists.txt), but the list type's own inline
 // code in it is not, like its sources: a loop that never ends still hangs,
