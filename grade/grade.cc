@@ -191,13 +191,13 @@ std::string BuildParts(const Kit& kit, int timeout_ms) {
 }
 
 FolderResult GradeFolder(const Kit& kit, const std::string& folder,
-                         std::size_t number, int timeout_ms) {
+                         std::size_t tree, int timeout_ms) {
   const auto start = std::chrono::steady_clock::now();
   const auto deadline = start + std::chrono::milliseconds(timeout_ms);
   FolderResult result;
   result.folder = folder;
   const std::string build =
-      (std::filesystem::path(kit.work) / std::to_string(number)).string();
+      (std::filesystem::path(kit.work) / std::to_string(tree)).string();
   const auto finish = [&] {
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start)

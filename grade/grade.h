@@ -15,7 +15,7 @@ namespace grade {
 // Where the kit is and how to build with it.
 struct Kit {
   std::string source;     // the project's sources (CMakeLists.txt)
-  std::string work;       // a folder for the builds, one below it a folder
+  std::string work;       // a folder for the builds, one tree below it a job
   std::string launcher;   // a compiler cache, "" for none
   std::string generator;  // CMake's generator, "" for its own choice
   int build_jobs = 2;     // compilers for one folder's build
@@ -46,10 +46,13 @@ struct FolderResult {
 };
 
 // Builds and runs both programs for the list type in `folder`, the build
-// in its own folder `number` below the kit's work folder, all within
-// `timeout_ms`.
+// in the tree `tree` below the kit's work folder, all within `timeout_ms`.
+// The folders that one job grades take its tree one after another: CMake
+// tests the compiler in a tree's first configure only, and the build makes
+// anew whatever depends on the folder, as after a change to a user's own
+// list type.
 FolderResult GradeFolder(const Kit& kit, const std::string& folder,
-                         std::size_t number, int timeout_ms);
+                         std::size_t tree, int timeout_ms);
 
 // Builds the libraries of the parts of both programs that do not depend on
 // the list type once, in the folder "parts" below the work folder, within

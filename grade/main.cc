@@ -359,9 +359,9 @@ int main(int argc, char** argv) {
   }
   std::vector<std::thread> workers;
   for (unsigned j = 0; j < jobs; ++j) {
-    workers.emplace_back([&] {
+    workers.emplace_back([&, j] {
       for (std::size_t index; (index = next++) < count;) {
-        record(index, grade::GradeFolder(kit, options->folders[index], index,
+        record(index, grade::GradeFolder(kit, options->folders[index], j,
                                          options->timeout_ms));
       }
     });

@@ -182,6 +182,18 @@ python3 -c 'import json, sys; r = json.load(open(sys.argv[1])); assert r["score"
 (cd "$class" && "$grade" --work "$work/again" "$source_dir/list") >/dev/null ||
   fail "list/ in a kept work folder: exit status $?, want 0"
 
+# One job grades its folders one after another in one tree, and each is
+# graded as itself: a list type in C between two in C++, one of them wrong.
+cp -r "$source_dir/tests/implementations/in_c" "$class/in_c"
+table=$work/shared.txt
+(cd "$class" && "$grade" --jobs 1 --work "$work/shared" take_error_keeps_flag in_c holds) >"$table"
+expect_row take_error_keeps_flag "Igaz Igaz Igaz Igaz eltér"
+expect_row in_c "Igaz Igaz Igaz Igaz egyezik"
+expect_row holds "Igaz Igaz Igaz Igaz egyezik"
+[ -f "$work/shared/0/build.ninja" ] && [ ! -e "$work/shared/1" ] ||
+  fail "the job did not grade its folders in one tree"
+table=$work/table.txt
+
 # Killed while the second folder hangs: the first is in a valid file.
 (cd "$class" && exec "$grade" --jobs 1 --junit "$work/killed.xml" holds hang) >/dev/null &
 pid=$!
