@@ -1,6 +1,7 @@
 #include "deep/command.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "deep/axioms.h"
 #include "deep/isolation.h"
 #include "deep/progress.h"
 #include "deep/replay.h"
@@ -16,9 +18,12 @@
 #include "deep/saved.h"
 #include "deep/search.h"
 #include "model/program.h"
+#include "model/rules.h"
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace deep {
@@ -29,7 +34,8 @@ constexpr int kDefaultTimeoutMs = 1000;
 
 constexpr std::string_view kUsage =
     "használat: listcheck-deep [--seed N] [--programs N] [--timeout MP]\n"
-    "                          [--replay FÁJL.cpp] [--failures FÁJL] [--help]\n"
+    "                          [--replay FÁJL.cpp] [--failures FÁJL]\n"
+    "                          [--server PROGRAM] [--result FÁJL] [--help]\n"
     "  --seed N          a véletlen programok kezdőértéke (alapérték: 1)\n"
     "  --programs N      a programok száma, legalább 1 (alapérték: 20000)\n"
     "  --timeout MP      ennyi másodperc után egy lépés nem tért vissza,\n"
@@ -39,6 +45,10 @@ constexpr std::string_view kUsage =
     "                    ellenőriz\n"
     "  --failures FÁJL   az ebben elmentett programokat futtatja először, és\n"
     "                    hozzáírja az újonnan talált eltérések programjait\n"
+    "  --server PROGRAM  a lista-típussal fordított kiszolgáló (alapérték: a\n"
+    "                    listcheck-serve e program mellett)\n"
+    "  --result FÁJL     a négy axióma és a mély ellenőrzés eredménye ide,\n"
+    "                    gépi olvasásra (a listcheck-grade olvassa)\n"
     "  --help            ezt írja ki\n"
     "Kilépési kód: 0, ha minden program egyezett a modellel, 1 eltérésnél,\n"
     "2 hibás parancssornál vagy olvashatatlan, írhatatlan fájlnál.\n";
@@ -49,6 +59,8 @@ struct Options {
   int timeout_ms = kDefaultTimeoutMs;
   std::string replay;    // "" : none
   std::string failures;  // "" : none
+  std::string server;    // "" : the one beside this program
+  std::string result;    // "" : none
   bool help = false;
 };
 // Seconds with up to three decimals, "." or ",", as milliseconds.
@@ -103,9 +115,14 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.timeout_ms = *timeout;
       continue;
     }
-    if (name == "--replay" || name == "--failures") {
+    if (name == "--replay" || name == "--failures" || name == "--server" ||
+        name == "--result") {
       if (value_text.empty()) return std::nullopt;
-      (name == "--replay" ? options.replay : options.failures) = value_text;
+      std::string& value = name == "--replay"     ? options.replay
+                           : name == "--failures" ? options.failures
+                           : name == "--server"   ? options.server
+                                                  : options.result;
+      value = value_text;
       continue;
     }
     const std::optional<std::uint64_t> value = ParseNumber(value_text);
@@ -136,7 +153,83 @@ bool WriteFile(const std::string& path, std::string_view text) {
   return std::fclose(file) == 0 && written;
 }
 
-int Run(const Options& options, const Subject& subject) {
+// The server built for the list type: listcheck-serve beside this program.
+std::string ServerBesideThis() {
+#ifdef _WIN32
+  std::vector<wchar_t> path(32768);
+  const DWORD size = GetModuleFileNameW(nullptr, path.data(),
+                                        static_cast<DWORD>(path.size()));
+  std::wstring wide(path.data(), size);
+  wide = wide.substr(0, wide.find_last_of(L"\\/") + 1) + L"listcheck-serve.exe";
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(),
+                                        static_cast<int>(wide.size()), nullptr,
+                                        0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                      text.data(), bytes, nullptr, nullptr);
+  return text;
+#else
+  std::string path(4096, '\0');
+  const ssize_t size = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (size <= 0) return "listcheck-serve";
+  path.resize(static_cast<std::size_t>(size));
+  return path.substr(0, path.rfind('/') + 1) + "listcheck-serve";
+#endif
+}
+
+std::string_view OutcomeWord(AxiomOutcome outcome) {
+  switch (outcome) {
+    case AxiomOutcome::kHolds:
+      return "holds";
+    case AxiomOutcome::kFails:
+      return "fails";
+    case AxiomOutcome::kUnfinished:
+      return "unfinished";
+    case AxiomOutcome::kNotRun:
+      break;
+  }
+  return "notrun";
+}
+
+// How the first fault of a run came out, as the grading reads it.
+std::string_view DeepWord(const SearchResult& result) {
+  if (result.faults.empty()) return "agrees";
+  const FoundFault& first = result.faults.front();
+  if (first.kind == FaultKind::kLostCrash) return "crashed";
+  switch (first.fault.difference.failure) {
+    case Failure::kDiffers:
+      return "differs";
+    case Failure::kHung:
+      return "hung";
+    default:
+      return "crashed";
+  }
+}
+
+// One line of the result file: no line ends inside a field.
+std::string ResultLine(std::string_view key, std::string_view value) {
+  std::string line(key);
+  line += ' ';
+  for (const char c : value) line += c == '\n' || c == '\r' ? ' ' : c;
+  return line + "\n";
+}
+
+// The result file: the four axioms, then the deep check's outcome and the
+// rule its first fault breaks.
+std::string ResultFile(const std::array<AxiomResult, 4>& axioms,
+                       std::string_view deep, std::string_view rule) {
+  std::string out = "listcheck-deep-result 1\n";
+  for (const AxiomResult& axiom : axioms) {
+    out += ResultLine("axiom", std::to_string(axiom.number) + " " +
+                                   std::string(OutcomeWord(axiom.outcome)) +
+                                   (axiom.line.empty() ? "" : " " + axiom.line));
+  }
+  out += ResultLine("deep", deep);
+  if (!rule.empty()) out += ResultLine("rule", rule);
+  return out;
+}
+
+int Run(const Options& options) {
   SearchOptions search;
   search.seed = options.seed;
   search.programs = options.programs;
@@ -149,12 +242,47 @@ int Run(const Options& options, const Subject& subject) {
     }
     search.saved = std::move(saved.programs);
   }
-  if (!subject.has_empty_list) Print(stdout, kNoEmptyListNote);
   Isolated runner;
+  runner.isolation.server = {
+      options.server.empty() ? ServerBesideThis() : options.server, "--serve"};
   runner.isolation.timeout_ms = options.timeout_ms;
-  runner.isolation.sources = subject.source_dir;
+  runner.isolation.start_timeout_ms = options.timeout_ms + 10000;
+  const auto write_result = [&options](const std::array<AxiomResult, 4>& axioms,
+                                       std::string_view deep,
+                                       std::string_view rule) {
+    if (options.result.empty()) return true;
+    return WriteFile(options.result, ResultFile(axioms, deep, rule));
+  };
+  std::array<AxiomResult, 4> axioms{};
+  if (!options.result.empty()) {
+    axioms = CheckAxioms(runner.isolation);
+    runner.Stop();  // the programs start in a server of their own
+  }
+  const Start start = StartServer(runner.isolation);
+  if (!start.ready) {
+    if (!start.started) {
+      Print(stderr, "listcheck-deep: " + runner.isolation.server.front() +
+                        ": " + start.words + "\n");
+      return 2;
+    }
+    std::string report = "listcheck-deep: " + start.words + ".\n";
+    if (!start.output.empty()) {
+      report += "A lista-típus kimenete:\n" + start.output;
+      if (report.back() != '\n') report += '\n';
+    }
+    Print(stdout, report);
+    write_result(axioms, start.words.find("sem tért vissza") !=
+                                 std::string::npos
+                             ? "hung"
+                             : "crashed",
+                 "");
+    return 1;
+  }
+  const wire::Subject subject = runner.isolation.subject;
+  if (!subject.has_empty_list) Print(stdout, kNoEmptyListNote);
   Progress progress = ProgressOnTerminal();
   const SearchResult result = FindFaults(runner, search, progress);
+  runner.Stop();
 
   // The saved programs and the new ones, each once: kept in the file, and
   // replayed by the replay program.
@@ -175,6 +303,16 @@ int Run(const Options& options, const Subject& subject) {
     Print(stderr, "listcheck-deep: " + options.replay + ": nem írható\n");
     files_written = false;
   }
+  std::string rule;
+  if (!result.faults.empty() &&
+      result.faults.front().kind != FaultKind::kLostCrash) {
+    const Fault& fault = result.faults.front().fault;
+    rule = model::RuleSentence(RuleOf(fault.program, fault.difference));
+  }
+  if (!write_result(axioms, DeepWord(result), rule)) {
+    Print(stderr, "listcheck-deep: " + options.result + ": nem írható\n");
+    files_written = false;
+  }
   if (result.faults.empty()) {
     Print(stdout,
           AgreementReport(options.seed, options.programs, result,
@@ -190,13 +328,8 @@ int Run(const Options& options, const Subject& subject) {
 
 }  // namespace
 
-int RunCommand(int argc, char** argv, const Subject& subject) {
+int RunCommand(int argc, char** argv) {
 #ifdef _WIN32
-  // A child started by the deep check serves it through its standard
-  // streams (process.h).
-  if (argc == 2 && argv[1] == kServeArgument) {
-    ServeUnderTest(ServingChannel());
-  }
   SetConsoleOutputCP(CP_UTF8);  // the texts are UTF-8
 #endif
   const std::optional<Options> options = ParseOptions(argc, argv);
@@ -208,7 +341,7 @@ int RunCommand(int argc, char** argv, const Subject& subject) {
     Print(stdout, kUsage);
     return 0;
   }
-  return Run(*options, subject);
+  return Run(*options);
 }
 
 }  // namespace deep

@@ -1,26 +1,16 @@
-// The deep check's command, compiled once for every list type: parses the
-// options, runs the search (search.h) in the child that ServeUnderTest
-// serves, and prints the report. The program's entry file, built for each
-// list type, says what the command needs to know of it.
+// listcheck-deep, the judge of the deep check, the same for every list
+// type: parses the options, starts the server built for the list type
+// (serve/), runs the search (search.h) through it, and prints the report.
+// It never includes the list type: everything it knows of it, the server
+// said and the judge checked.
 
 #ifndef LISTCHECK_DEEP_COMMAND_H_
 #define LISTCHECK_DEEP_COMMAND_H_
 
-#include <string_view>
-
-#include "deep/names.h"
-
 namespace deep {
 
-// The list type under test, as far as the parent sees it.
-struct Subject {
-  Names names;                  // how the report's code names its things
-  bool has_empty_list = true;   // false: List{} stands in for EmptyList
-  std::string_view source_dir;  // its folder, for a sanitizer's lines
-};
-
-// Runs listcheck-deep with `argv` on `subject`; gives the exit status.
-int RunCommand(int argc, char** argv, const Subject& subject);
+// Runs listcheck-deep with `argv`; gives the exit status.
+int RunCommand(int argc, char** argv);
 
 }  // namespace deep
 

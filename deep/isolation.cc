@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+
+#include "deep/compare.h"
+#include "wire/protocol.h"
 
 namespace deep {
 namespace {
@@ -23,15 +27,23 @@ std::string Seconds(int milliseconds) {
 // which on a loaded machine can take longer than a step may.
 constexpr int kReportGraceMs = 30000;
 
-// The Difference of a child that died, or was stopped, during `step`.
+// Ends the server, and with it the batches it had in hand.
+fence::Ending EndServer(Isolation& isolation, bool kill) {
+  isolation.expected.clear();
+  isolation.early.clear();
+  return fence::End(isolation.child, kill);
+}
+
+// The Difference of a server that died, or was stopped, during `step`.
 Difference Died(Isolation& isolation, std::size_t step, bool hung) {
+  const std::string_view sources = isolation.subject.source_dir;
   if (hung) {
-    const std::string so_far = OutputSoFar(isolation.child);
-    if (!SanitizerFinding(so_far, isolation.sources).empty()) {
-      hung = !AwaitEnd(isolation.child, kReportGraceMs);
+    const std::string so_far = fence::OutputSoFar(isolation.child);
+    if (!SanitizerFinding(so_far, sources).empty()) {
+      hung = !fence::AwaitEnd(isolation.child, kReportGraceMs);
     }
   }
-  const Ending ending = EndChild(isolation.child, hung);
+  const fence::Ending ending = EndServer(isolation, hung);
   Difference difference{step, "", "", "", Failure::kCrashed, ending.output};
   if (hung) {
     difference.failure = Failure::kHung;
@@ -39,7 +51,7 @@ Difference Died(Isolation& isolation, std::size_t step, bool hung) {
     difference.actual = "a lépés nem tért vissza " +
                         Seconds(isolation.timeout_ms) + " másodperc alatt";
   } else if (std::string finding =
-                 SanitizerFinding(ending.output, isolation.sources);
+                 SanitizerFinding(ending.output, sources);
              !finding.empty()) {
     difference.failure = Failure::kSanitizer;
     difference.what = "a sanitizer hibát talált";
@@ -98,27 +110,98 @@ constexpr std::array<Kind, 9> kAddressKinds = {{
     {"SEGV", "érvénytelen memóriacím használata"},
 }};
 
-// Starts the child if none is running; in the child, serves. A start that
-// fails now and then (seen under Wine on a loaded machine) is tried again
-// before the run gives up.
-void EnsureChild(Isolation& isolation) {
-  if (isolation.child.running) return;
-  constexpr int kStartAttempts = 3;
-  for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
-    Channel serving;
-    switch (StartChild(isolation.child, serving)) {
-      case Started::kChild:
-        ServeUnderTest(serving);
-      case Started::kParent:
-        if (AwaitReady(isolation)) return;
-        break;
-      case Started::kFailed:
-        break;
+// What a server that broke the protocol is reported as: nothing it said
+// after that is believed.
+Difference BrokeProtocol(Isolation& isolation, std::size_t step) {
+  Difference difference{step, "a lista-típus megsértette a kiszolgáló és az"
+                              " ellenőrzés közti üzenetek rendjét",
+                        "", "olyan üzenetet küldött, amelyet a protokoll nem"
+                            " enged", Failure::kBrokeProtocol};
+  difference.output = EndServer(isolation, true).output;
+  return difference;
+}
+
+// Starts the server when none is running; false when it does not become
+// ready, with `start` saying why.
+bool EnsureServer(Isolation& isolation, Start& start) {
+  if (isolation.child.running) return true;
+  start = StartServer(isolation);
+  return start.ready;
+}
+
+// A start that failed, as the difference of the step it was to run.
+Difference StartFailed(const Start& start, std::size_t step) {
+  Difference difference{step, "a lista-típus nem indult el", "", start.words,
+                        Failure::kCrashed, start.output};
+  return difference;
+}
+
+enum class Reply { kGot, kTimedOut, kClosed, kBroken };
+
+// Reads the next reply into `message`; kBroken unless it is one of `kinds`.
+Reply AwaitReply(const Isolation& isolation, std::string_view kinds,
+                 int timeout_ms, wire::Message& message) {
+  switch (wire::ReceiveMessage(isolation.child.channel, timeout_ms, message)) {
+    case wire::Got::kTimedOut:
+      return Reply::kTimedOut;
+    case wire::Got::kClosed:
+      return Reply::kClosed;
+    case wire::Got::kBroken:
+      return Reply::kBroken;
+    case wire::Got::kMessage:
+      break;
+  }
+  return kinds.find(message.kind) != std::string_view::npos ? Reply::kGot
+                                                             : Reply::kBroken;
+}
+
+// The first difference of each program of `differing`, the findings of
+// `outcome` in order, from what the server saw at every step. One that it
+// cannot tell stays without, to be run step by step.
+void FindDifferences(Isolation& isolation,
+                     const std::vector<model::Program>& differing,
+                     BatchOutcome& outcome) {
+  const wire::Channel& channel = isolation.child.channel;
+  if (!wire::SendAll(channel,
+                     wire::EncodeBatch(differing, wire::kRunObserved))) {
+    return;
+  }
+  std::optional<std::vector<wire::ObservedProgram>> observed;
+  // The replies of the batches sent before this request come first.
+  constexpr std::array<char, 2> kKinds = {wire::kObservations, wire::kDigests};
+  for (;;) {
+    wire::Message message;
+    if (AwaitReply(isolation, {kKinds.data(), kKinds.size()},
+                   isolation.timeout_ms, message) != Reply::kGot) {
+      break;
+    }
+    if (message.kind == wire::kDigests) {
+      isolation.early.push_back(std::move(message));
+      continue;
+    }
+    observed = wire::DecodeObservations(message.body, differing);
+    break;
+  }
+  if (!observed) {
+    // Whatever went wrong shows again when each runs step by step.
+    static_cast<void>(EndServer(isolation, true));
+    return;
+  }
+  for (std::size_t i = 0; i < differing.size(); ++i) {
+    const model::Program& program = differing[i];
+    const wire::ObservedProgram& seen = (*observed)[i];
+    model::ModelList expected;
+    std::optional<Difference>& difference = outcome.findings[i].difference;
+    for (std::size_t step = 0; step < seen.steps.size() && !difference;
+         ++step) {
+      const std::string want = model::ModelAnswer(expected, program[step]);
+      difference = CompareStep(expected, want, step, seen.steps[step]);
+    }
+    if (!difference && seen.thrown) {
+      difference = Difference{seen.steps.size(), "a lépés kivételt dobott", "",
+                              *seen.thrown, Failure::kThrew};
     }
   }
-  static_cast<void>(
-      std::fputs("listcheck-deep: a gyermekfolyamat nem indult el\n", stderr));
-  std::exit(2);
 }
 
 }  // namespace
@@ -165,110 +248,185 @@ std::string SanitizerFinding(std::string_view output,
   return words;
 }
 
-std::optional<Difference> RunStepwise(Isolation& isolation,
-                                      const model::Program& program) {
-  const std::array<model::Program, 1> one = {program};
-  if (!SendAll(isolation.child.channel, EncodeRequest(kRunStepwise, one))) {
-    return Died(isolation, 0, false);
+Start StartServer(Isolation& isolation) {
+  Start start;
+  // A start that fails now and then (seen under Wine on a loaded machine)
+  // is tried again before the run gives up.
+  constexpr int kStartAttempts = 3;
+  for (int attempt = 0; attempt < kStartAttempts && !start.started;
+       ++attempt) {
+    start.started =
+        fence::Start(isolation.child, isolation.server, isolation.limits);
   }
-  std::size_t step = 0;
-  bool started = false;
-  for (;;) {
-    char reply = 0;
-    switch (
-        ReceiveAll(isolation.child.channel, &reply, 1, isolation.timeout_ms)) {
-      case Received::kTimedOut:
-        return Died(isolation, step, true);
-      case Received::kClosed:
-        return Died(isolation, step, false);
-      case Received::kAll:
-        break;
-    }
-    if (reply == kStepStarts) {
-      if (started) ++step;
-      started = true;
-      continue;
-    }
-    if (reply == kAgrees) return std::nullopt;
-    std::size_t index = 0;
-    std::optional<Difference> difference =
-        ReceiveDifference(isolation.child.channel, index, isolation.timeout_ms);
-    if (reply == kDiffers && difference) return difference;
-    return Died(isolation, step, false);
+  if (!start.started) {
+    start.words = "a kiszolgáló programja nem indult el";
+    return start;
   }
+  wire::Message message;
+  const Reply reply = AwaitReply(isolation, {&wire::kReady, 1},
+                                 isolation.start_timeout_ms, message);
+  std::optional<wire::Subject> subject;
+  if (reply == Reply::kGot) subject = wire::DecodeSubject(message.body);
+  if (subject) {
+    isolation.subject = std::move(*subject);
+    start.ready = true;
+    return start;
+  }
+  const bool hung = reply == Reply::kTimedOut;
+  const fence::Ending ending = EndServer(isolation, true);
+  start.output = ending.output;
+  if (hung) {
+    start.words = "a lista-típus az első lépés előtt sem tért vissza " +
+                  Seconds(isolation.start_timeout_ms) + " másodperc alatt";
+  } else if (reply == Reply::kClosed && ending.signalled) {
+    start.words =
+        "a lista-típus az első lépés előtt összeomlott: " + ending.words;
+  } else if (reply == Reply::kClosed) {
+    start.words = "a lista-típus az első lépés előtt befejezte a folyamatot: " +
+                  ending.words;
+  } else {
+    start.words = "a kiszolgáló a protokoll szerint nem érvényes üzenettel"
+                  " indult";
+  }
+  return start;
 }
 
-bool SendBatch(const Isolation& isolation,
-               std::span<const model::Program> programs) {
-  return SendAll(isolation.child.channel, EncodeRequest(kRunBatch, programs));
+std::optional<Difference> RunStepwise(Isolation& isolation,
+                                      const model::Program& program) {
+  Start start;
+  if (!EnsureServer(isolation, start)) return StartFailed(start, 0);
+  const wire::Channel& channel = isolation.child.channel;
+  if (!wire::SendAll(channel, wire::EncodeBegin())) {
+    return Died(isolation, 0, false);
+  }
+  model::ModelList expected;
+  for (std::size_t i = 0; i < program.size(); ++i) {
+    const model::Step& step = program[i];
+    model::ModelList after = expected;
+    const std::string want = model::ModelAnswer(after, step);
+    const std::uint32_t bound = CompareBound(after);
+    if (!wire::SendAll(channel, wire::EncodeStep(step, true, bound))) {
+      return Died(isolation, i, false);
+    }
+    wire::Message message;
+    constexpr std::array<char, 2> kKinds = {wire::kObserved, wire::kThrew};
+    switch (AwaitReply(isolation, {kKinds.data(), kKinds.size()},
+                       isolation.timeout_ms, message)) {
+      case Reply::kTimedOut:
+        return Died(isolation, i, true);
+      case Reply::kClosed:
+        return Died(isolation, i, false);
+      case Reply::kBroken:
+        return BrokeProtocol(isolation, i);
+      case Reply::kGot:
+        break;
+    }
+    if (message.kind == wire::kThrew) {
+      const std::optional<std::string> what = wire::DecodeText(message.body);
+      if (!what) return BrokeProtocol(isolation, i);
+      return Difference{i, "a lépés kivételt dobott", "", *what,
+                        Failure::kThrew};
+    }
+    const std::optional<wire::Observation> seen =
+        wire::DecodeObservation(message.body, bound);
+    if (!seen) return BrokeProtocol(isolation, i);
+    std::optional<Difference> difference = CompareStep(after, want, i, *seen);
+    if (difference) {
+      const std::uint32_t picture = PictureBound(after);
+      if (!wire::SendAll(channel, wire::EncodeDescribe(picture))) {
+        return Died(isolation, i, false);
+      }
+      const Reply reply = AwaitReply(isolation, {&wire::kDescribed, 1},
+                                     isolation.timeout_ms, message);
+      if (reply == Reply::kTimedOut || reply == Reply::kClosed) {
+        return Died(isolation, i, reply == Reply::kTimedOut);
+      }
+      const std::optional<wire::Description> description =
+          reply == Reply::kGot ? wire::DecodeDescription(message.body, picture)
+                               : std::nullopt;
+      if (!description) return BrokeProtocol(isolation, i);
+      difference->picture = DrawnActual(*description, after);
+      wire::SendAll(channel, wire::EncodeEnd());
+      return difference;
+    }
+    expected = std::move(after);
+  }
+  wire::SendAll(channel, wire::EncodeEnd());
+  return std::nullopt;
+}
+
+void SendBatch(Isolation& isolation, std::span<const model::Program> programs) {
+  Start start;
+  if (!EnsureServer(isolation, start)) return;  // said on receiving
+  Isolation::Sent sent;
+  sent.programs.assign(programs.begin(), programs.end());
+  sent.digests.reserve(programs.size());
+  for (const model::Program& program : programs) {
+    sent.digests.push_back(ModelDigest(program, isolation.subject.names));
+  }
+  isolation.expected.push_back(std::move(sent));
+  // A server that died says so on receiving.
+  wire::SendAll(isolation.child.channel, wire::EncodeBatch(programs));
 }
 
 BatchOutcome ReceiveBatch(Isolation& isolation) {
   BatchOutcome outcome;
-  for (;;) {
-    char reply = 0;
-    const Received received =
-        ReceiveAll(isolation.child.channel, &reply, 1, isolation.timeout_ms);
-    if (received != Received::kAll) {
-      outcome.run_again = true;
-      outcome.died = received == Received::kClosed;
-      outcome.ending = EndChild(isolation.child, !outcome.died).words;
-      return outcome;
-    }
-    if (reply == kAgrees) return outcome;
-    Finding finding;
-    if (reply == kDiffers) {
-      finding.difference = ReceiveDifference(
-          isolation.child.channel, finding.index, isolation.timeout_ms);
-      if (finding.difference) {
-        outcome.findings.push_back(std::move(finding));
-        continue;
-      }
-    } else if (reply == kFailed) {
-      if (const std::optional<std::uint32_t> index =
-              ReceiveNumber(isolation.child.channel, isolation.timeout_ms)) {
-        finding.index = *index;
-        outcome.findings.push_back(std::move(finding));
-        continue;
-      }
-    }
-    // A reply cut off or garbled: the child is not to be trusted.
+  if (!isolation.child.running || isolation.expected.empty()) {
     outcome.run_again = true;
-    outcome.ending = EndChild(isolation.child, true).words;
+    outcome.died = true;
+    outcome.ending = "a kiszolgáló nem fut";
     return outcome;
   }
-}
-
-bool AwaitReady(Isolation& isolation) {
-  // Generous: a virus scanner or an emulator may take seconds to start one.
-  constexpr int kStartLimitMs = 60000;
-  char reply = 0;
-  if (ReceiveAll(isolation.child.channel, &reply, 1, kStartLimitMs) ==
-          Received::kAll &&
-      reply == kReady) {
-    return true;
+  const Isolation::Sent sent = std::move(isolation.expected.front());
+  isolation.expected.pop_front();
+  const std::vector<std::uint64_t>& expected = sent.digests;
+  wire::Message message;
+  Reply reply = Reply::kGot;
+  if (isolation.early.empty()) {
+    reply = AwaitReply(isolation, {&wire::kDigests, 1}, isolation.timeout_ms,
+                       message);
+  } else {
+    message = std::move(isolation.early.front());
+    isolation.early.pop_front();
   }
-  StopChild(isolation);
-  return false;
+  std::optional<std::vector<wire::BatchEntry>> entries;
+  if (reply == Reply::kGot) {
+    entries = wire::DecodeDigests(message.body, expected.size());
+  }
+  if (!entries) {
+    // Ended, too slow, or cut off or garbled: not to be trusted.
+    outcome.run_again = true;
+    outcome.died = reply == Reply::kClosed;
+    outcome.ending = EndServer(isolation, !outcome.died).words;
+    return outcome;
+  }
+  std::vector<model::Program> differing;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const wire::BatchEntry& entry = (*entries)[i];
+    if (entry.threw || entry.digest != expected[i]) {
+      outcome.findings.push_back(Finding{i, std::nullopt});
+      differing.push_back(sent.programs[i]);
+    }
+  }
+  if (!differing.empty()) FindDifferences(isolation, differing, outcome);
+  return outcome;
 }
 
-void StopChild(Isolation& isolation) {
-  static_cast<void>(EndChild(isolation.child, true));
+void StopServer(Isolation& isolation) {
+  static_cast<void>(EndServer(isolation, true));
 }
 
 std::optional<Difference> Isolated::Run(const model::Program& program) {
-  EnsureChild(isolation);
   return RunStepwise(isolation, program);
 }
 
 std::optional<Difference> Isolated::RunFresh(const model::Program& program) {
-  StopChild(isolation);
+  StopServer(isolation);
   return Run(program);
 }
 
 void Isolated::Send(std::span<const model::Program> programs) {
-  EnsureChild(isolation);
-  SendBatch(isolation, programs);  // a child that died says so on receiving
+  SendBatch(isolation, programs);
 }
 
 }  // namespace deep

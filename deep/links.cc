@@ -1,16 +1,17 @@
 #include "deep/links.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "model/picture.h"
 
 namespace deep {
 namespace {
 
-using Node = RecordFields::Node;
+using Node = wire::RecordFields::Node;
 
 // The first `bound` nodes of the chain, ending where a node comes again.
-std::vector<const Node*> EachOnce(const RecordFields& fields,
+std::vector<const Node*> EachOnce(const wire::RecordFields& fields,
                                   std::size_t bound) {
   std::vector<const Node*> nodes;
   for (const Node& node : fields.chain) {
@@ -26,7 +27,7 @@ std::vector<const Node*> EachOnce(const RecordFields& fields,
 
 // Where `address` is among `nodes`, or nothing.
 std::optional<std::size_t> IndexOf(const std::vector<const Node*>& nodes,
-                                   const void* address) {
+                                   std::uintptr_t address) {
   const auto found = std::ranges::find(nodes, address, &Node::address);
   if (found == nodes.end()) return std::nullopt;
   return static_cast<std::size_t>(found - nodes.begin());
@@ -35,11 +36,11 @@ std::optional<std::size_t> IndexOf(const std::vector<const Node*>& nodes,
 }  // namespace
 
 std::optional<LinkDifference> CompareWithModel(
-    const RecordFields& fields, const model::ModelList& expected) {
+    const wire::RecordFields& fields, const model::ModelList& expected) {
   const std::size_t size = expected.texts.size();
   const auto count = std::to_string(size);
   const std::vector<Node>& chain = fields.chain;
-  if (!chain.empty() && chain.front().previous != nullptr) {
+  if (!chain.empty() && chain.front().previous != 0) {
     return LinkDifference{model::LinkFault::kFirstHasPrevious,
                           "az első elem previous mezője nem üres"};
   }
@@ -81,7 +82,7 @@ std::optional<LinkDifference> CompareWithModel(
               model::ShortQuoted(expected.texts[i])};
     }
   }
-  if (fields.current == nullptr) {
+  if (fields.current == 0) {
     if (expected.cursor) {
       return LinkDifference{model::LinkFault::kNoCurrent,
                             "nincs aktuális elem, a modellben a kurzor a(z) " +
@@ -124,12 +125,12 @@ std::optional<LinkDifference> CompareWithModel(
   return std::nullopt;
 }
 
-std::vector<std::string> DrawnFields(const RecordFields& fields,
+std::vector<std::string> DrawnFields(const wire::RecordFields& fields,
                                      long long count, bool error,
                                      std::size_t bound) {
   const std::vector<const Node*> nodes = EachOnce(fields, bound);
-  const auto place = [&nodes](const void* address) -> std::string {
-    if (address == nullptr) return "üres";
+  const auto place = [&nodes](std::uintptr_t address) -> std::string {
+    if (address == 0) return "üres";
     const auto index = IndexOf(nodes, address);
     if (!index) return "a láncon kívüli elem";
     return "a(z) " + std::to_string(*index + 1) + ".";
@@ -140,24 +141,39 @@ std::vector<std::string> DrawnFields(const RecordFields& fields,
     const Node& node = *nodes[i];
     std::string line =
         model::ElementLine(i, node.value, node.address == fields.current);
-    const void* previous = i == 0 ? nullptr : nodes[i - 1]->address;
+    const std::uintptr_t previous = i == 0 ? 0 : nodes[i - 1]->address;
     if (node.previous != previous) {
       line += "  previous: " + place(node.previous);
     }
-    if (node.next != nullptr && i + 1 == nodes.size()) {
+    if (node.next != 0 && i + 1 == nodes.size()) {
       line += IndexOf(nodes, node.next)
                   ? "  next: " + place(node.next) + " (kör)"
                   : "  next: …";
     }
     lines.push_back(std::move(line));
   }
-  if (fields.current == nullptr) {
+  if (fields.current == 0) {
     if (!nodes.empty()) lines.emplace_back(model::kNoCurrentPicture);
   } else if (!IndexOf(nodes, fields.current)) {
     lines.emplace_back("> a current a láncon kívüli elem");
   }
   lines.push_back(model::StateLine(count, error));
   return lines;
+}
+
+wire::RecordFields FieldsOfModel(const model::ModelList& expected,
+                                 bool error_field, bool count_field) {
+  // Nodes numbered from 1 in list order; 0 is none.
+  wire::RecordFields fields;
+  const std::size_t size = expected.texts.size();
+  fields.chain.resize(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    fields.chain[i] = {i + 1, i + 1 < size ? i + 2 : 0, i, expected.texts[i]};
+  }
+  fields.current = expected.cursor ? *expected.cursor + 1 : 0;
+  if (error_field) fields.error = expected.error;
+  if (count_field) fields.count = expected.count;
+  return fields;
 }
 
 }  // namespace deep

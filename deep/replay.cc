@@ -8,6 +8,7 @@
 
 #include "model/list_model.h"
 #include "model/picture.h"
+#include "wire/fields.h"
 
 namespace deep {
 namespace {
@@ -17,12 +18,12 @@ using model::Operation;
 std::string FlagWords(bool error) { return error ? "beállítva" : "törölve"; }
 
 // The list as an operation takes it: the variable, or its address.
-std::string ListArgument(const Names& names, Operation operation) {
+std::string ListArgument(const wire::Names& names, Operation operation) {
   return TakesPointer(names, operation) ? "&list" : "list";
 }
 
 // A C++ expression that makes the ElementText `text`, for the fragment.
-std::string TextExpression(const std::string& text, const Names& names) {
+std::string TextExpression(const std::string& text, const wire::Names& names) {
   if (names.text_shape == undertest::TextShape::kString) {
     return "ElementText(" + CxxLiteral(text) + ")";
   }
@@ -47,7 +48,7 @@ std::string TextExpression(const std::string& text, const Names& names) {
 }
 
 // The call of `step`, with `text` the expression of an inserted text.
-std::string Call(const model::Step& step, const Names& names,
+std::string Call(const model::Step& step, const wire::Names& names,
                  const std::string& text) {
   const std::string name(model::NameOf(step.operation));
   const std::string list = ListArgument(names, step.operation);
@@ -118,7 +119,7 @@ std::string CmdWord(std::string_view word) {
 #endif
 
 // The helpers of the replay program that depend on the text's shape.
-std::string TextHelpers(const Names& names) {
+std::string TextHelpers(const wire::Names& names) {
   std::string out =
       "// A text of the list type made of `size` bytes, and its bytes.\n"
       "[[maybe_unused]] void Fill(ElementText& text, const char* bytes, "
@@ -168,7 +169,7 @@ std::string TextHelpers(const Names& names) {
 
 // The checks the replay program makes after every step; the links only
 // where the list has the fields.
-std::string CheckHelpers(const Names& names) {
+std::string CheckHelpers(const wire::Names& names) {
   std::string out =
       "// The step under way, for the messages.\n"
       "int step = 0;\n"
@@ -294,12 +295,12 @@ std::string CheckHelpers(const Names& names) {
 // The replay of one program as a function `name` that gives false at its
 // first difference.
 std::string ProgramFunction(const std::string& name,
-                            const model::Program& program, const Names& names) {
+                            const model::Program& program, const wire::Names& names) {
   std::string out = "bool " + name + "() {\n";
   out += "  List list = " + std::string(names.empty_list) + ";\n";
   out += "  ElementText text{};\n  ElementText marker{};\n";
-  out += "  Fill(marker, " + CxxLiteral(kReadMarker) + ", " +
-         std::to_string(kReadMarker.size()) + ");\n";
+  out += "  Fill(marker, " + CxxLiteral(wire::kReadMarker) + ", " +
+         std::to_string(wire::kReadMarker.size()) + ");\n";
   model::ModelList expected;
   for (std::size_t i = 0; i < program.size(); ++i) {
     const model::Step& step = program[i];
@@ -326,8 +327,8 @@ std::string ProgramFunction(const std::string& name,
                ")))) return false;\n";
         break;
       case Operation::kReadCurrent:
-        out += "  Fill(text, " + CxxLiteral(kReadMarker) + ", " +
-               std::to_string(kReadMarker.size()) + ");\n";
+        out += "  Fill(text, " + CxxLiteral(wire::kReadMarker) + ", " +
+               std::to_string(wire::kReadMarker.size()) + ");\n";
         out += "  " + call + ";\n";
         out += "  if (!Same(\"a válasz eltér\", " + CxxLiteral(answer) +
                ",\n            Read(text) == Read(marker) ? " +
@@ -396,7 +397,7 @@ std::string CxxLiteral(std::string_view bytes) {
 }
 
 std::string ReplayFragment(const model::Program& program,
-                           const Difference& difference, const Names& names) {
+                           const Difference& difference, const wire::Names& names) {
   std::string out;
   if (!names.list_namespace.empty()) {
     out += "  using namespace " + std::string(names.list_namespace) + ";\n";
@@ -424,7 +425,7 @@ std::string ReplayFragment(const model::Program& program,
 }
 
 std::string ReplayProgram(std::span<const model::Program> programs,
-                          std::string_view file, const Names& names) {
+                          std::string_view file, const wire::Names& names) {
   std::string out =
       "// A replay program written by listcheck-deep. It runs on the list "
       "type\n"
@@ -471,7 +472,7 @@ std::string ReplayProgram(std::span<const model::Program> programs,
   return out;
 }
 
-std::string BuildCommands(std::string_view file, const Names& names) {
+std::string BuildCommands(std::string_view file, const wire::Names& names) {
   const std::vector<std::string> sources = model::SplitLines(names.sources);
   std::string gcc = "g++";
   // -std=c++20 would be a warning for the C sources.

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "deep/names.h"
+#include "wire/names.h"
 #include "deep/run.h"
 #include "model/program.h"
 
@@ -26,16 +26,16 @@ struct Fault {
 // The lines of C++ that replay `program` in a main() of the user's, the
 // differing step marked with what differs there.
 std::string ReplayFragment(const model::Program& program,
-                           const Difference& difference, const Names& names);
+                           const Difference& difference, const wire::Names& names);
 
 // A whole program, to be written to `file`, that replays each of
 // `programs`.
 std::string ReplayProgram(std::span<const model::Program> programs,
-                          std::string_view file, const Names& names);
+                          std::string_view file, const wire::Names& names);
 
 // The commands that build the replay program `file` with the list type's
 // sources, for g++ and for MSVC's cl, one per line and indented.
-std::string BuildCommands(std::string_view file, const Names& names);
+std::string BuildCommands(std::string_view file, const wire::Names& names);
 
 // A C++ string literal of `bytes`.
 std::string CxxLiteral(std::string_view bytes);

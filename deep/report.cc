@@ -132,7 +132,7 @@ std::string Where(std::uint64_t index) {
 }
 
 std::string SteadyReport(std::size_t number, std::uint64_t seed,
-                         const FoundFault& found, const Names& names) {
+                         const FoundFault& found, const wire::Names& names) {
   const model::Program& program = found.fault.program;
   const Difference& difference = found.fault.difference;
   std::string out =
@@ -215,7 +215,7 @@ std::string AgreementReport(std::uint64_t seed, std::size_t programs,
 
 std::string FaultsReport(std::uint64_t seed, std::uint64_t programs,
                          const SearchResult& result, std::size_t saved,
-                         const Names& names, std::string_view replay_file) {
+                         const wire::Names& names, std::string_view replay_file) {
   std::string out = SavedLine(result, saved);
   out += "listcheck-deep: " + std::to_string(result.faults.size()) +
          " eltérés a modelltől, vagyis attól, amit a lista-típus szabályai " +

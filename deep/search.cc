@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "deep/protocol.h"
+#include "wire/protocol.h"
 #include "deep/shrink.h"
 #include "model/random_program.h"
 
@@ -62,6 +62,11 @@ struct Search {
         found.again = std::move(again);
         break;
       }
+      // A difference read off a batch has no picture; a step-by-step run
+      // draws one.
+      if (found.fault.difference.picture.empty()) {
+        found.fault.difference = std::move(*again);
+      }
     }
     return found;
   }
@@ -109,7 +114,7 @@ struct Search {
              bytes < kBatchBytes) {
         batch.programs.push_back(model::RandomProgram(random, kMaxSteps));
         result.steps += batch.programs.back().size();
-        bytes += EncodedSize(batch.programs.back());
+        bytes += wire::EncodedSize(batch.programs.back());
         ++made;
       }
       return batch;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +22,14 @@ std::string LastLines(const std::string& text, std::size_t lines) {
     if (start + 1 < text.size()) --lines;
   }
   return text.substr(start == 0 ? 0 : start + 1);
+}
+
+// The whole of a small file, or "" when there is none.
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 int Remaining(std::chrono::steady_clock::time_point deadline) {
@@ -49,72 +59,63 @@ std::string ProgramPath(const std::string& build, const std::string& folder,
 
 }  // namespace
 
-void ReadBenchReport(const std::string& report, FolderResult& result) {
-  for (std::size_t i = 0; i < kAxioms.size(); ++i) {
-    const std::string start =
-        "A(z) " + std::to_string(kAxioms[i]) + ". axióma ";
-    std::size_t at = 0;
-    while ((at = report.find(start, at)) != std::string::npos) {
-      if (at != 0 && report[at - 1] != '\n') {
-        ++at;
-        continue;
-      }
-      const std::size_t end = std::min(report.find('\n', at), report.size());
-      const std::string_view line(report.data() + at, end - at);
-      if (line.ends_with("teljesül? = Igaz")) {
-        result.verdicts[i] = Verdict::kHolds;
-      } else if (line.ends_with("teljesül? = Hamis")) {
-        result.verdicts[i] = Verdict::kFails;
-      } else if (line.find("nem fejeződött be") != std::string_view::npos) {
-        result.verdicts[i] = Verdict::kUnfinished;
-        result.unfinished = std::string(line);
-      }
-      break;
-    }
-  }
-}
-
-void ReadDeepReport(const std::string& report, int status,
-                    FolderResult& result) {
-  result.deep_report = report;
-  if (status == 0) {
-    result.deep = Deep::kAgrees;
-    return;
-  }
-  if (status != 1) {
+void ReadResult(const std::string& file, int status, FolderResult& result) {
+  constexpr std::string_view kHeader = "listcheck-deep-result 1\n";
+  if (!file.starts_with(kHeader)) {
     result.deep = Deep::kFailedToRun;
     return;
   }
-  // The first fault's step says how it came out.
-  const std::size_t step = report.find(". lépésnél (");
-  const std::size_t step_end = report.find('\n', step);
-  const std::string line = step == std::string::npos
-                               ? std::string()
-                               : report.substr(step, step_end - step);
-  if (line.find("a lépés nem tért vissza") != std::string::npos) {
-    result.deep = Deep::kHung;
-  } else if (line.find("összeomlott") != std::string::npos ||
-             line.find("kivételt dobott") != std::string::npos ||
-             line.find("befejezte a folyamatot") != std::string::npos ||
-             line.find("a sanitizer hibát talált") != std::string::npos ||
-             report.find("folyamata leállt") != std::string::npos) {
-    result.deep = Deep::kCrashed;
-  } else {
-    result.deep = Deep::kDiffers;
-  }
-  constexpr std::string_view kRule = "A megszegett szabály: ";
-  if (const std::size_t rule = report.find(kRule); rule != std::string::npos) {
-    std::string sentence;
-    // The sentence, with the lines it was wrapped to joined again.
-    for (std::size_t at = rule + kRule.size(); at < report.size();) {
-      const std::size_t end = std::min(report.find('\n', at), report.size());
-      sentence += report.substr(at, end - at);
-      at = end + 1;
-      if (report.compare(at, 2, "  ") != 0) break;
-      sentence += ' ';
-      at += 2;
+  std::string lines;
+  bool deep_said = false;
+  for (std::size_t at = kHeader.size(); at < file.size();) {
+    const std::size_t end = std::min(file.find('\n', at), file.size());
+    const std::string_view line(file.data() + at, end - at);
+    at = end + 1;
+    const std::size_t space = line.find(' ');
+    const std::string_view key = line.substr(0, space);
+    const std::string_view value =
+        space == std::string_view::npos ? "" : line.substr(space + 1);
+    if (key == "axiom") {
+      // "N OUTCOME LINE"
+      const std::size_t first = value.find(' ');
+      const std::size_t second = value.find(' ', first + 1);
+      const std::string_view number = value.substr(0, first);
+      const std::string_view outcome =
+          value.substr(first + 1, second == std::string_view::npos
+                                      ? std::string_view::npos
+                                      : second - first - 1);
+      const std::string_view text = second == std::string_view::npos
+                                        ? std::string_view()
+                                        : value.substr(second + 1);
+      for (std::size_t i = 0; i < kAxioms.size(); ++i) {
+        if (number != std::to_string(kAxioms[i])) continue;
+        if (outcome == "holds") {
+          result.verdicts[i] = Verdict::kHolds;
+        } else if (outcome == "fails") {
+          result.verdicts[i] = Verdict::kFails;
+        } else if (outcome == "unfinished") {
+          result.verdicts[i] = Verdict::kUnfinished;
+          result.unfinished = std::string(text);
+        }
+      }
+      if (!text.empty()) lines += std::string(text) + "\n";
+    } else if (key == "deep") {
+      deep_said = true;
+      result.deep = value == "agrees"    ? Deep::kAgrees
+                    : value == "differs" ? Deep::kDiffers
+                    : value == "hung"    ? Deep::kHung
+                    : value == "crashed" ? Deep::kCrashed
+                                         : Deep::kFailedToRun;
+    } else if (key == "rule") {
+      result.deep_rule = std::string(value);
     }
-    result.deep_rule = sentence;
+  }
+  result.bench_report = lines;
+  // The file and the status say the same, or the run is not believed.
+  const bool agrees = result.deep == Deep::kAgrees;
+  if (!deep_said || (agrees && status != 0) ||
+      (!agrees && result.deep != Deep::kFailedToRun && status != 1)) {
+    result.deep = Deep::kFailedToRun;
   }
 }
 
@@ -174,7 +175,11 @@ Ran BuildFolder(const Kit& kit, const std::string& folder,
   const std::vector<std::string> options = {
       "-DLISTCHECK_LIST_DIR=" + (own ? std::string() : absolute),
       "-DLISTCHECK_PARTS_FROM=" + kit.parts};
-  return Build(kit, build, options, {"listcheck", "listcheck-deep"}, deadline);
+  // The judge comes with the parts; without them the folder's build makes
+  // its own.
+  std::vector<std::string> targets = {"listcheck-serve"};
+  if (kit.parts.empty()) targets.emplace_back("listcheck-deep");
+  return Build(kit, build, options, targets, deadline);
 }
 
 }  // namespace
@@ -183,7 +188,8 @@ std::string BuildParts(const Kit& kit, int timeout_ms) {
   const std::string build =
       (std::filesystem::path(kit.work) / "parts").string();
   const Ran ran = Build(
-      kit, build, {"-DLISTCHECK_GRADE=OFF"}, {"listcheck_parts"},
+      kit, build, {"-DLISTCHECK_GRADE=OFF"},
+      {"listcheck_parts", "listcheck-deep"},
       std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms));
   if (!ran.started || ran.timed_out || ran.status != 0) return "";
   std::error_code error;
@@ -211,23 +217,26 @@ FolderResult GradeFolder(const Kit& kit, const std::string& folder,
     return finish();
   }
   result.built = true;
-  ran = RunCommand({ProgramPath(build, "checker", "listcheck")}, "",
-                   Remaining(deadline));
-  result.bench_report = ran.output;
-  ReadBenchReport(ran.output, result);
-  if (ran.timed_out) {
-    result.timed_out = true;
-    return finish();
-  }
-  ran = RunCommand({ProgramPath(build, "deep", "listcheck-deep")}, "",
-                   Remaining(deadline));
+  // The verdicts come from the judge's own file: nothing that the list
+  // type prints is read for them.
+  const std::filesystem::path result_file =
+      std::filesystem::path(build) / "listcheck-result.txt";
+  std::error_code error;
+  std::filesystem::remove(result_file, error);
+  const std::string judge =
+      ProgramPath(kit.parts.empty() ? build : kit.parts, "deep",
+                  "listcheck-deep");
+  ran = RunCommand({judge, "--server",
+                    ProgramPath(build, "deep", "listcheck-serve"), "--result",
+                    result_file.string()},
+                   "", Remaining(deadline));
+  result.deep_report = ran.output;
   if (ran.timed_out) {
     result.timed_out = true;
     result.deep = Deep::kHung;
-    result.deep_report = ran.output;
     return finish();
   }
-  ReadDeepReport(ran.output, ran.status, result);
+  ReadResult(ReadFile(result_file.string()), ran.status, result);
   return finish();
 }
 

@@ -1,7 +1,8 @@
-// The grading of one folder: the bench and the deep check built against
-// the list type in it, both run, and what each said, read off their
-// reports and exit statuses. A folder that does not build, crashes or
-// hangs is a result like any other.
+// The grading of one folder: the server of the deep check built against
+// the list type in it, and the judge run with it, which decides the four
+// axioms (the bench's own sequences) and the deep check and writes them to
+// a file of its own. A folder that does not build, crashes or hangs is a
+// result like any other.
 
 #ifndef LISTCHECK_GRADE_GRADE_H_
 #define LISTCHECK_GRADE_GRADE_H_
@@ -37,7 +38,7 @@ struct FolderResult {
   bool timed_out = false;             // the folder's time ran out
   std::string build_log;              // its end, when the build failed
   std::array<Verdict, 4> verdicts{};  // by kAxioms
-  std::string bench_report;           // the plain report, or what came
+  std::string bench_report;           // the four lines, as the bench has them
   std::string unfinished;             // the line of a check not finished
   Deep deep = Deep::kNotRun;
   std::string deep_rule;    // kDiffers: the first rule broken
@@ -61,13 +62,10 @@ FolderResult GradeFolder(const Kit& kit, const std::string& folder,
 // the folders' own build logs.
 std::string BuildParts(const Kit& kit, int timeout_ms);
 
-// The bench's verdicts and the line of a check that did not finish, read
-// off its plain report.
-void ReadBenchReport(const std::string& report, FolderResult& result);
-
-// The deep check's outcome read off its report and exit status.
-void ReadDeepReport(const std::string& report, int status,
-                    FolderResult& result);
+// The four verdicts, the line of a check that did not finish, and the deep
+// check's outcome with its first rule, read off the judge's result file
+// (listcheck-deep --result) and its exit status.
+void ReadResult(const std::string& file, int status, FolderResult& result);
 
 // True when every check held: built, four verdicts "Igaz", the deep check
 // agreeing.

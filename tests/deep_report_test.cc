@@ -22,6 +22,7 @@
 #include "model/random_program.h"
 #include "model/rules.h"
 #include "tests/case_name.h"
+#include "tests/in_process.h"
 
 // A list type with the data model's fields, whose links a test can break.
 namespace fields {
@@ -84,7 +85,7 @@ TEST_P(PictureTest, DrawsTheListAsItsFieldsAre) {
   Chain chain(3, 1);
   GetParam().breaks(chain);
   EXPECT_EQ(
-      deep::DrawnFields(chain.list, chain.list.count, chain.list.error, 6),
+      in_process::DrawnFields(chain.list, chain.list.count, chain.list.error, 6),
       GetParam().lines);
 }
 
@@ -163,7 +164,7 @@ TEST_P(LinkTest, FindsTheFirstBrokenLink) {
   Chain chain(3, 1);
   model::ModelList expected = ThreeOnTheSecond();
   GetParam().breaks(chain, expected);
-  const auto difference = deep::CompareWithModel(chain.list, expected);
+  const auto difference = in_process::CompareWithModel(chain.list, expected);
   ASSERT_TRUE(difference);
   EXPECT_EQ(difference->fault, GetParam().fault);
   EXPECT_EQ(difference->words, GetParam().words);
@@ -296,9 +297,9 @@ struct Implementation {
 }  // namespace partial
 
 TEST(LinkTest, AListWithSomeFieldsIsComparedWhereItCanBe) {
-  static_assert(!deep::HasDataModelFields<partial::List>);
-  static_assert(deep::HasErrorField<partial::List>);
-  const auto difference = deep::RunProgram<partial::Implementation>(
+  static_assert(!serve::HasDataModelFields<partial::List>);
+  static_assert(serve::HasErrorField<partial::List>);
+  const auto difference = in_process::RunProgram<partial::Implementation>(
       {{Operation::kInsertAfter, "a"}, {Operation::kLength, ""}});
   ASSERT_TRUE(difference);
   EXPECT_EQ(difference->step, 1u);
@@ -311,9 +312,9 @@ TEST(LinkTest, AListWithSomeFieldsIsComparedWhereItCanBe) {
 
 TEST(LinkTest, ASoundListAgrees) {
   Chain chain(3, 1);
-  EXPECT_FALSE(deep::CompareWithModel(chain.list, ThreeOnTheSecond()));
+  EXPECT_FALSE(in_process::CompareWithModel(chain.list, ThreeOnTheSecond()));
   Chain empty(0, std::nullopt);
-  EXPECT_FALSE(deep::CompareWithModel(empty.list, model::ModelList{}));
+  EXPECT_FALSE(in_process::CompareWithModel(empty.list, model::ModelList{}));
 }
 
 // Which rule a difference names: by the operation, the state before it and
@@ -470,8 +471,8 @@ deep::Shrunk ShrinkFirstFailure(std::uint64_t seed) {
   std::mt19937_64 random(seed);
   for (;;) {
     const Program program = model::RandomProgram(random, 60);
-    if (const auto difference = deep::RunProgram<Implementation>(program)) {
-      deep::InProcess<Implementation> runner;
+    if (const auto difference = in_process::RunProgram<Implementation>(program)) {
+      in_process::Runner<Implementation> runner;
       return deep::Shrink(runner, program, *difference);
     }
   }

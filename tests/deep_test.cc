@@ -9,6 +9,7 @@
 #include <string>
 
 #include "deep/run.h"
+#include "tests/in_process.h"
 #include "deep/shrink.h"
 #include "list/list.h"
 #include "model/program.h"
@@ -368,10 +369,10 @@ TEST(RunProgramTest, AFailedReadIsToldApartInAShortTextRecord) {
   // The record cuts the marker ReadCurrent is given; it must still count
   // as unchanged, while a long text shows the record's real shortcoming.
   using Short = short_text::Implementation;
-  EXPECT_FALSE(deep::RunProgram<Short>(Steps({Operation::kReadCurrent})));
+  EXPECT_FALSE(in_process::RunProgram<Short>(Steps({Operation::kReadCurrent})));
   const Program long_text = {{Operation::kInsertAfter, "abcdefghij"},
                              {Operation::kReadCurrent, ""}};
-  const auto difference = deep::RunProgram<Short>(long_text);
+  const auto difference = in_process::RunProgram<Short>(long_text);
   ASSERT_TRUE(difference);
   EXPECT_EQ(difference->actual, "\"abcdefgh\"");
 }
@@ -382,10 +383,10 @@ TEST(ShrinkTest, LeavesASmallProgramFromWhichNoStepCanGo) {
   Program failing;
   while (failing.empty()) {
     Program program = model::RandomProgram(random, 60);
-    if (deep::RunProgram<Faulty>(program)) failing = std::move(program);
+    if (in_process::RunProgram<Faulty>(program)) failing = std::move(program);
   }
-  deep::InProcess<Faulty> runner;
-  const deep::Difference original = *deep::RunProgram<Faulty>(failing);
+  in_process::Runner<Faulty> runner;
+  const deep::Difference original = *in_process::RunProgram<Faulty>(failing);
   const Program shrunk = deep::Shrink(runner, failing, original).program;
   const deep::Target target = deep::TargetOf(failing, original);
   ASSERT_TRUE(deep::StillFails(runner, shrunk, target));
@@ -396,7 +397,7 @@ TEST(ShrinkTest, LeavesASmallProgramFromWhichNoStepCanGo) {
     without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
     EXPECT_FALSE(deep::StillFails(runner, without, target)) << "step " << i + 1;
   }
-  const auto difference = deep::RunProgram<Faulty>(shrunk);
+  const auto difference = in_process::RunProgram<Faulty>(shrunk);
   EXPECT_EQ(shrunk[difference->step].operation, Operation::kNext);
   EXPECT_EQ(difference->expected, "törölve");
   EXPECT_EQ(difference->actual, "beállítva");
@@ -413,7 +414,7 @@ TEST(RunProgramTest, ListTypeOfThisProjectAgreesWithTheModel) {
   std::mt19937_64 random(3);
   for (int i = 0; i < 500; ++i) {
     const auto difference =
-        deep::RunProgram<Ours>(model::RandomProgram(random, 60));
+        in_process::RunProgram<Ours>(model::RandomProgram(random, 60));
     ASSERT_FALSE(difference) << difference->what << ": " << difference->actual;
   }
 }

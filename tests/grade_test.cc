@@ -1,5 +1,4 @@
-// The grading command's parts: reading what the bench and the deep check
-// said, the table, JUnit XML, Gradescope's JSON, and text made valid for
+// The grading command's parts: reading the judge's result file, the table, JUnit XML, Gradescope's JSON, and text made valid for
 // them.
 
 #include <gtest/gtest.h>
@@ -17,69 +16,65 @@ using grade::Deep;
 using grade::FolderResult;
 using grade::Verdict;
 
-const std::string kBench =
-    "                           A Lista-típus ellenőrzése\n\n"
-    "A(z) 1. axióma teljesül? = Igaz\n"
-    "A(z) 2. axióma teljesül? = Hamis\n"
-    "A(z) 3. axióma teljesül? = Igaz\n"
-    "A(z) 5. axióma ellenőrzése nem fejeződött be: memóriahiba (SIGSEGV)\n";
+const std::string kResult =
+    "listcheck-deep-result 1\n"
+    "axiom 1 holds A(z) 1. axióma teljesül? = Igaz\n"
+    "axiom 2 fails A(z) 2. axióma teljesül? = Hamis\n"
+    "axiom 3 holds A(z) 3. axióma teljesül? = Igaz\n"
+    "axiom 5 unfinished A(z) 5. axióma ellenőrzése nem fejeződött be: "
+    "memóriahiba (SIGSEGV)\n"
+    "deep crashed\n"
+    "rule Minden művelet visszatér.\n";
 
-TEST(ReadBenchReportTest, ReadsEachVerdictAndTheCheckNotFinished) {
+TEST(ReadResultTest, ReadsEachVerdictTheCheckNotFinishedAndTheRule) {
   FolderResult result;
-  grade::ReadBenchReport(kBench, result);
+  grade::ReadResult(kResult, 1, result);
   EXPECT_EQ(result.verdicts,
             (std::array{Verdict::kHolds, Verdict::kFails, Verdict::kHolds,
                         Verdict::kUnfinished}));
   EXPECT_EQ(result.unfinished,
             "A(z) 5. axióma ellenőrzése nem fejeződött be: memóriahiba "
             "(SIGSEGV)");
-  FolderResult cut;
-  grade::ReadBenchReport("A(z) 1. axióma teljesül? = Igaz\n", cut);
-  EXPECT_EQ(cut.verdicts[1], Verdict::kNotRun);
+  EXPECT_EQ(result.deep, Deep::kCrashed);
+  EXPECT_EQ(result.deep_rule, "Minden művelet visszatér.");
+  EXPECT_NE(result.bench_report.find("A(z) 2. axióma teljesül? = Hamis\n"),
+            std::string::npos);
 }
 
-struct DeepCase {
+struct ResultCase {
   std::string name;
-  std::string report;
+  std::string file;
   int status;
   Deep deep;
-  std::string rule;
+  Verdict first;
 };
 
-class ReadDeepReportTest : public testing::TestWithParam<DeepCase> {};
+class ReadResultOutcomeTest : public testing::TestWithParam<ResultCase> {};
 
-TEST_P(ReadDeepReportTest, TellsHowTheDeepCheckCameOut) {
+TEST_P(ReadResultOutcomeTest, BelievesOnlyAFileThatFitsTheStatus) {
   FolderResult result;
-  grade::ReadDeepReport(GetParam().report, GetParam().status, result);
+  grade::ReadResult(GetParam().file, GetParam().status, result);
   EXPECT_EQ(result.deep, GetParam().deep);
-  EXPECT_EQ(result.deep_rule, GetParam().rule);
+  EXPECT_EQ(result.verdicts[0], GetParam().first);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Outcomes, ReadDeepReportTest,
+    Outcomes, ReadResultOutcomeTest,
     testing::Values(
-        DeepCase{"Agrees", "listcheck-deep: mind a(z) 20000 ...\n", 0,
-                 Deep::kAgrees, ""},
-        DeepCase{"DiffersWithAWrappedRule",
-                 "A(z) 2. lépésnél (TakeError) a hibajelző a lépés után "
-                 "eltér:\n  elvárt: törölve\n"
-                 "A megszegett szabály: A TakeError a hibajelző addigi "
-                 "értékét adja, és törli a\n  hibajelzőt.\nA lista\n",
-                 1, Deep::kDiffers,
-                 "A TakeError a hibajelző addigi értékét adja, és törli a "
-                 "hibajelzőt."},
-        DeepCase{"Crashed",
-                 "A(z) 2. lépésnél (InsertBefore(\"b\")) a lista-típus "
-                 "összeomlott:\n  memóriahiba (SIGSEGV)\nA megszegett "
-                 "szabály: Minden művelet visszatér.\n",
-                 1, Deep::kCrashed, "Minden művelet visszatér."},
-        DeepCase{"Hung", "A(z) 5. lépésnél (Next) a lépés nem tért vissza:\n",
-                 1, Deep::kHung, ""},
-        DeepCase{"LostCrash",
-                 "1. eltérés: a lista-típus folyamata leállt (memóriahiba)\n",
-                 1, Deep::kCrashed, ""},
-        DeepCase{"DidNotRun", "használat: listcheck-deep\n", 2,
-                 Deep::kFailedToRun, ""}),
+        ResultCase{"Agrees",
+                   "listcheck-deep-result 1\naxiom 1 holds\ndeep agrees\n", 0,
+                   Deep::kAgrees, Verdict::kHolds},
+        ResultCase{"Hung", "listcheck-deep-result 1\ndeep hung\n", 1,
+                   Deep::kHung, Verdict::kNotRun},
+        ResultCase{"AgreesButExitedOne",
+                   "listcheck-deep-result 1\ndeep agrees\n", 1,
+                   Deep::kFailedToRun, Verdict::kNotRun},
+        ResultCase{"NoFile", "", 2, Deep::kFailedToRun, Verdict::kNotRun},
+        ResultCase{"NoDeepLine",
+                   "listcheck-deep-result 1\naxiom 1 fails\n", 0,
+                   Deep::kFailedToRun, Verdict::kFails},
+        ResultCase{"OtherHeader", "listcheck-deep: mind egyezett\n", 0,
+                   Deep::kFailedToRun, Verdict::kNotRun}),
     tests::CaseName());
 
 FolderResult Holding(std::string folder) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "deep/links.h"
+#include "tests/in_process.h"
 #include "list/list.h"
 #include "model/list_model.h"
 #include "tests/case_name.h"
@@ -43,7 +43,7 @@ std::string Current(List& list) {
 }
 
 void ExpectList(const List& list, const model::ModelList& expected) {
-  const auto difference = deep::CompareWithModel(list, expected);
+  const auto difference = in_process::CompareWithModel(list, expected);
   EXPECT_FALSE(difference) << difference->words;
 }
 

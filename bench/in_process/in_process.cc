@@ -9,6 +9,7 @@
 #include <random>
 
 #include "deep/run.h"
+#include "tests/in_process.h"
 #include "model/program.h"
 #include "model/random_program.h"
 #include "undertest/list_under_test.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
   for (std::uint64_t index = 1; index <= programs; ++index) {
     const model::Program program =
         model::RandomProgram(random, deep::kMaxSteps);
-    if (deep::RunProgram<undertest::UnderTest>(program)) {
+    if (in_process::RunProgram<undertest::UnderTest>(program)) {
       std::printf("program %llu differs\n",
                   static_cast<unsigned long long>(index));
       return 1;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "deep/links.h"
+#include "tests/in_process.h"
 #include "list/list.h"
 #include "list/node_store.h"
 #include "model/list_model.h"
@@ -240,7 +240,7 @@ std::optional<std::string> RunListProgram(
       }
       for (std::size_t i = 0; i < kLists && !failure; ++i) {
         if (auto difference =
-                deep::CompareWithModel(slots[i].real, slots[i].model)) {
+                in_process::CompareWithModel(slots[i].real, slots[i].model)) {
           failure =
               where() + "list " + std::to_string(i) + ": " + difference->words;
         }

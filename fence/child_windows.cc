@@ -1,30 +1,29 @@
-// The child process on Windows: this program started anew with
-// kServeArgument, its standard input and output the two pipes, its
-// standard error a temporary file that the parent reads after the end.
-// The replies come through a named pipe that the parent reads overlapped,
-// so that a read waits with a limit instead of polling: a poll's Sleep(1)
-// lasts a timer tick (15.6 ms by default), and a shrink waits for a reply
-// after every step of thousands of programs.
+// The fenced child on Windows: the program started suspended in a job
+// object of its own, the two pipes' handles on its command line, its
+// standard input NUL and its standard output and error a temporary file
+// that this process reads after the end. The replies come through a named
+// pipe that this process reads overlapped (wire/channel_windows.cc).
 
-#include "deep/process.h"
+#include "fence/child.h"
 
 #include <io.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-namespace deep {
+namespace fence {
 namespace {
 
 constexpr std::size_t kKeptOutput = std::size_t{64} * 1024;
 constexpr DWORD kPipeBytes = 1 << 16;
 
-// process.h keeps handles as integers, to stay free of <windows.h>.
+// child.h keeps handles as integers, to stay free of <windows.h>.
 HANDLE Handle(std::intptr_t value) {
   return reinterpret_cast<HANDLE>(value);  // NOLINT(performance-no-int-to-ptr)
 }
@@ -58,18 +57,64 @@ std::string ExceptionWords(DWORD code) {
   }
 }
 
-// A crash in the implementation ends the child at once with the
-// exception's code, before the system can start a debugger or an error
-// report that would hold it open until the step's limit.
-LONG WINAPI EndOnException(EXCEPTION_POINTERS* exception) {
-  TerminateProcess(GetCurrentProcess(),
-                   exception->ExceptionRecord->ExceptionCode);
-  return EXCEPTION_EXECUTE_HANDLER;
+}  // namespace
+
+std::string Utf8(const std::wstring& wide) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(),
+                                       static_cast<int>(wide.size()), nullptr,
+                                       0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                      text.data(), size, nullptr, nullptr);
+  return text;
+}
+
+// The command line of `command` and the two handles, quoted as the C
+// runtime splits it.
+std::wstring CommandLine(const std::vector<std::string>& command,
+                         HANDLE read, HANDLE write) {
+  std::wstring line;
+  for (const std::string& argument : command) {
+    if (!line.empty()) line += L' ';
+    line += L'"';
+    const int size = MultiByteToWideChar(CP_UTF8, 0, argument.data(),
+                                         static_cast<int>(argument.size()),
+                                         nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, argument.data(),
+                        static_cast<int>(argument.size()), wide.data(), size);
+    line += wide;
+    line += L'"';
+  }
+  line += L' ' + std::to_wstring(Value(read)) + L' ' +
+          std::to_wstring(Value(write));
+  return line;
+}
+
+// A job that ends the whole tree when its handle closes, holds one active
+// process and the memory of `limits`; nothing where the system refuses one
+// (an older Windows inside another job).
+HANDLE FencingJob(const Limits& limits) {
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
+  info.BasicLimitInformation.LimitFlags =
+      JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_ACTIVE_PROCESS |
+      JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
+  info.BasicLimitInformation.ActiveProcessLimit = 1;
+  info.ProcessMemoryLimit = static_cast<SIZE_T>(limits.memory_mib) << 20;
+  if (SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info,
+                              sizeof(info)) == FALSE) {
+    CloseHandle(job);
+    return nullptr;
+  }
+  return job;
 }
 
 }  // namespace
 
-Started StartChild(ChildProcess& child, Channel& /*serving*/) {
+bool Start(Child& child, const std::vector<std::string>& command,
+           const Limits& limits) {
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE to_child_read = nullptr;
   HANDLE to_child_write = nullptr;
@@ -77,7 +122,7 @@ Started StartChild(ChildProcess& child, Channel& /*serving*/) {
   HANDLE from_child_write = nullptr;
   if (CreatePipe(&to_child_read, &to_child_write, &inherited, 1 << 16) ==
       FALSE) {
-    return Started::kFailed;
+    return false;
   }
   // One instance, on this machine only, and the first of its name: no
   // other process can stand in for either end.
@@ -102,13 +147,14 @@ Started StartChild(ChildProcess& child, Channel& /*serving*/) {
     if (from_child_read != INVALID_HANDLE_VALUE) CloseHandle(from_child_read);
     CloseHandle(to_child_read);
     CloseHandle(to_child_write);
-    return Started::kFailed;
+    return false;
   }
   SetHandleInformation(to_child_write, HANDLE_FLAG_INHERIT, 0);
 
-  std::array<wchar_t, MAX_PATH> folder{};
-  std::array<wchar_t, MAX_PATH> name{};
+  std::array<wchar_t, MAX_PATH + 1> folder{};
+  std::array<wchar_t, MAX_PATH + 1> name{};
   HANDLE output = INVALID_HANDLE_VALUE;
+  std::wstring scratch;
   if (GetTempPathW(static_cast<DWORD>(folder.size()), folder.data()) != 0 &&
       GetTempFileNameW(folder.data(), L"lcd", 0, name.data()) != 0) {
     output = CreateFileW(name.data(), GENERIC_READ | GENERIC_WRITE,
@@ -116,149 +162,68 @@ Started StartChild(ChildProcess& child, Channel& /*serving*/) {
                          &inherited, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
                          nullptr);
+    // The scratch folder beside it, by the same unique name.
+    scratch = std::wstring(name.data()) + L".d";
+    if (CreateDirectoryW(scratch.c_str(), nullptr) == FALSE) scratch.clear();
   }
+  HANDLE null = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ, &inherited,
+                            OPEN_EXISTING, 0, nullptr);
 
-  std::vector<wchar_t> program(32768);
-  GetModuleFileNameW(nullptr, program.data(),
-                     static_cast<DWORD>(program.size()));
-  std::wstring command =
-      L"\"" + std::wstring(program.data()) + L"\" " +
-      std::wstring(kServeArgument.begin(), kServeArgument.end());
-
+  std::wstring line = CommandLine(command, to_child_read, from_child_write);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = to_child_read;
-  startup.hStdOutput = from_child_write;
+  startup.hStdInput = null;
+  startup.hStdOutput = output;
   startup.hStdError = output;
   PROCESS_INFORMATION process{};
-  // No error box for a crash: the child just ends, and the parent says so.
+  // No error box for a crash: the child just ends, and the judge says so.
   const UINT modes =
       SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-  const BOOL started =
-      CreateProcessW(program.data(), command.data(), nullptr, nullptr, TRUE,
-                     CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+  const BOOL started = CreateProcessW(
+      nullptr, line.data(), nullptr, nullptr, TRUE,
+      CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr,
+      scratch.empty() ? nullptr : scratch.c_str(), &startup, &process);
   SetErrorMode(modes);
   CloseHandle(to_child_read);
   CloseHandle(from_child_write);
+  if (null != INVALID_HANDLE_VALUE) CloseHandle(null);
   if (started == FALSE) {
     CloseHandle(to_child_write);
     CloseHandle(from_child_read);
     if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
-    return Started::kFailed;
+    if (!scratch.empty()) RemoveDirectoryW(scratch.c_str());
+    return false;
   }
+  // Assigned before it runs a single instruction of the list type's.
+  HANDLE job = FencingJob(limits);
+  if (job != nullptr && AssignProcessToJobObject(job, process.hProcess) == FALSE) {
+    CloseHandle(job);
+    job = nullptr;
+  }
+  ResumeThread(process.hThread);
   CloseHandle(process.hThread);
   child.id = Value(process.hProcess);
-  child.channel = Channel{Value(from_child_read), Value(to_child_write)};
+  child.job = job == nullptr ? -1 : Value(job);
+  child.channel = wire::Channel{Value(from_child_read), Value(to_child_write)};
   child.output = output == INVALID_HANDLE_VALUE ? -1 : Value(output);
+  child.scratch = Utf8(scratch);
   child.running = true;
-  return Started::kParent;
-}
-
-Channel ServingChannel() {
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-  SetUnhandledExceptionFilter(EndOnException);
-  // Room for the filter to run after a stack overflow.
-  ULONG reserve = 64 * 1024;
-  SetThreadStackGuarantee(&reserve);
-  // The replies keep a handle of their own: the C runtime's standard
-  // output is about to close the one it holds.
-  HANDLE replies = nullptr;
-  if (DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_OUTPUT_HANDLE),
-                      GetCurrentProcess(), &replies, 0, FALSE,
-                      DUPLICATE_SAME_ACCESS) == FALSE) {
-    std::_Exit(2);
-  }
-  // What the implementation writes on standard output goes with its errors.
-  static_cast<void>(std::fflush(stdout));
-  if (_dup2(_fileno(stderr), _fileno(stdout)) != 0) {
-    static_cast<void>(std::freopen("NUL", "w", stdout));
-  }
-  SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE));
-  return Channel{Value(GetStdHandle(STD_INPUT_HANDLE)), Value(replies)};
-}
-
-bool SendAll(const Channel& channel, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    const DWORD chunk =
-        static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
-    if (WriteFile(Handle(channel.write), bytes.data(), chunk, &written,
-                  nullptr) == FALSE ||
-        written == 0) {
-      return false;
-    }
-    bytes.remove_prefix(written);
-  }
   return true;
-}
-
-Received ReceiveAll(const Channel& channel, char* data, std::size_t size,
-                    int timeout_ms) {
-  const HANDLE pipe = Handle(channel.read);
-  if (timeout_ms < 0) {
-    // The child's requests: an anonymous pipe, read as it comes.
-    while (size > 0) {
-      DWORD got = 0;
-      const DWORD chunk =
-          static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
-      if (ReadFile(pipe, data, chunk, &got, nullptr) == FALSE || got == 0) {
-        return Received::kClosed;
-      }
-      data += got;
-      size -= got;
-    }
-    return Received::kAll;
-  }
-  // The parent's replies: the overlapped end of the named pipe.
-  const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (event == nullptr) return Received::kClosed;
-  Received received = Received::kAll;
-  while (size > 0) {
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = event;
-    const DWORD chunk =
-        static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
-    if (ReadFile(pipe, data, chunk, nullptr, &overlapped) == FALSE) {
-      if (GetLastError() != ERROR_IO_PENDING) {
-        received = Received::kClosed;
-        break;
-      }
-      if (WaitForSingleObject(event, static_cast<DWORD>(timeout_ms)) !=
-          WAIT_OBJECT_0) {
-        CancelIoEx(pipe, &overlapped);
-      }
-    }
-    // Also after a cancel: a read that completed meanwhile keeps its bytes.
-    DWORD got = 0;
-    if (GetOverlappedResult(pipe, &overlapped, &got, TRUE) == FALSE) {
-      received = GetLastError() == ERROR_OPERATION_ABORTED ? Received::kTimedOut
-                                                           : Received::kClosed;
-      break;
-    }
-    if (got == 0) {
-      received = Received::kClosed;
-      break;
-    }
-    data += got;
-    size -= got;
-  }
-  CloseHandle(event);
-  return received;
 }
 
 // No sanitizer runs in a Windows build (LISTCHECK_SANITIZE takes GCC's and
 // Clang's options on POSIX), so no report is ever under way when a step
 // runs out of time; the output is read once the child has ended.
-std::string OutputSoFar(const ChildProcess&) { return {}; }
+std::string OutputSoFar(const Child&) { return {}; }
 
-bool AwaitEnd(const ChildProcess& child, int timeout_ms) {
+bool AwaitEnd(const Child& child, int timeout_ms) {
   return !child.running ||
          WaitForSingleObject(Handle(child.id),
                              static_cast<DWORD>(timeout_ms)) == WAIT_OBJECT_0;
 }
 
-Ending EndChild(ChildProcess& child, bool kill) {
+Ending End(Child& child, bool kill) {
   Ending ending;
   if (!child.running) return ending;
   Close(child.channel.write);
@@ -267,6 +232,7 @@ Ending EndChild(ChildProcess& child, bool kill) {
   DWORD code = 0;
   GetExitCodeProcess(Handle(child.id), &code);
   Close(child.id);
+  Close(child.job);  // kill-on-close: whatever it started ends with it
   Close(child.channel.read);
   if (child.output != -1) {
     SetFilePointer(Handle(child.output), 0, nullptr, FILE_BEGIN);
@@ -279,6 +245,10 @@ Ending EndChild(ChildProcess& child, bool kill) {
       ending.output.append(chunk.data(), got);
     }
     Close(child.output);
+  }
+  if (!child.scratch.empty()) {
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::u8path(child.scratch), error);
   }
   child.running = false;
   ending.normal = code == 0;
@@ -296,4 +266,9 @@ Ending EndChild(ChildProcess& child, bool kill) {
   return ending;
 }
 
-}  // namespace deep
+std::string LayersInForce(const Limits& limits) {
+  return "korlátok: memória " + std::to_string(limits.memory_mib) +
+         " MiB, folyamatok (feladatobjektum, a fájával együtt leállítva)";
+}
+
+}  // namespace fence

@@ -1,0 +1,75 @@
+#include "deep/compare.h"
+
+#include <utility>
+#include <vector>
+
+#include "deep/links.h"
+#include "model/picture.h"
+#include "wire/protocol.h"
+
+namespace deep {
+
+std::uint32_t CompareBound(const model::ModelList& expected) {
+  return static_cast<std::uint32_t>(expected.texts.size() + 1);
+}
+
+std::uint32_t PictureBound(const model::ModelList& expected) {
+  return static_cast<std::uint32_t>(expected.texts.size() + 3);
+}
+
+std::optional<Difference> CompareStep(const model::ModelList& after,
+                                      const std::string& want,
+                                      std::size_t index,
+                                      const wire::Observation& seen) {
+  const model::ModelList& expected = after;
+  if (seen.answer != want) {
+    return Difference{index, "a válasz eltér", want, seen.answer};
+  }
+  if (seen.flag != expected.error) {
+    Difference difference{index, "a hibajelző a lépés után eltér",
+                          expected.error ? "beállítva" : "törölve",
+                          seen.flag ? "beállítva" : "törölve"};
+    difference.aspect = Aspect::kFlag;
+    return difference;
+  }
+  if (seen.fields) {
+    if (auto links = CompareWithModel(*seen.fields, expected)) {
+      Difference difference{index, "a lista szerkezete a lépés után eltér",
+                            "", std::move(links->words)};
+      difference.aspect = Aspect::kLinks;
+      difference.link_fault = links->fault;
+      return difference;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string DrawnActual(const wire::Description& description,
+                        const model::ModelList& expected) {
+  if (description.fields) {
+    return model::JoinedLines(DrawnFields(*description.fields,
+                                          description.length, description.flag,
+                                          PictureBound(expected)));
+  }
+  return model::JoinedLines(
+      {"  (az elemei nem látszanak: a first, current, next,",
+       "  previous és value mezők nincsenek meg mind)",
+       model::StateLine(description.length, description.flag)});
+}
+
+std::uint64_t ModelDigest(const model::Program& program,
+                          const wire::Names& names) {
+  wire::Digest digest;
+  model::ModelList expected;
+  for (const model::Step& step : program) {
+    const std::string answer = model::ModelAnswer(expected, step);
+    wire::AddStep(digest, answer, expected.error);
+    if (names.link_fields) {
+      wire::AddFields(digest, FieldsOfModel(expected, names.error_field,
+                                            names.count_field));
+    }
+  }
+  return digest.value;
+}
+
+}  // namespace deep

@@ -1,0 +1,49 @@
+// The judge's comparison of what the server saw with the model: the answer
+// of each step, the error flag after it and, where the list type has the
+// record fields of the data model, its links (links.h). Compiled once;
+// nothing here touches the list type itself.
+
+#ifndef LISTCHECK_DEEP_COMPARE_H_
+#define LISTCHECK_DEEP_COMPARE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "deep/run.h"
+#include "model/list_model.h"
+#include "model/program.h"
+#include "wire/fields.h"
+#include "wire/names.h"
+
+namespace deep {
+
+// The most nodes the server reads after a step whose model list is
+// `expected`: one more than the model has, so that a chain that goes on
+// shows; and for a picture, a few more.
+std::uint32_t CompareBound(const model::ModelList& expected);
+std::uint32_t PictureBound(const model::ModelList& expected);
+
+// Compares what the server saw after step `index` of a program with the
+// model after it (`after`, whose answer to the step was `want`): the
+// answer, then the flag, then the fields. Gives how they differ, without
+// its picture, or nothing.
+std::optional<Difference> CompareStep(const model::ModelList& after,
+                                      const std::string& want,
+                                      std::size_t index,
+                                      const wire::Observation& seen);
+
+// The list as the server described it after a difference, drawn: through
+// its fields where it has them, else only what its operations say of it.
+std::string DrawnActual(const wire::Description& description,
+                        const model::ModelList& expected);
+
+// The digest (wire::Digest) that a server shows for `program` on a list
+// type that agrees with the model; `names` says which fields it reads.
+std::uint64_t ModelDigest(const model::Program& program,
+                          const wire::Names& names);
+
+}  // namespace deep
+
+#endif  // LISTCHECK_DEEP_COMPARE_H_

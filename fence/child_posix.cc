@@ -1,0 +1,337 @@
+// The fenced child on POSIX: fork, the fence in the new process, exec.
+// Between fork and exec the child calls only what is safe there
+// (async-signal-safe calls on memory made before the fork).
+
+#include <fcntl.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): kill is POSIX
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp is POSIX
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+
+#include "fence/child.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LISTCHECK_FENCE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LISTCHECK_FENCE_ASAN 1
+#endif
+#endif
+
+namespace fence {
+namespace {
+
+// The most of the child's output that is kept: the head of a sanitizer's
+// report and the last words of an assert fit many times.
+constexpr std::size_t kKeptOutput = std::size_t{64} * 1024;
+
+int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+
+void Close(std::intptr_t& handle) {
+  if (handle >= 0) ::close(Fd(handle));
+  handle = -1;
+}
+
+std::string SignalWords(int signal_number) {
+  switch (signal_number) {
+    case SIGSEGV:
+      return "memóriahiba (SIGSEGV)";
+    case SIGBUS:
+      return "memóriahiba, hibás cím (SIGBUS)";
+    case SIGFPE:
+      return "aritmetikai hiba, például osztás nullával (SIGFPE)";
+    case SIGILL:
+      return "érvénytelen utasítás (SIGILL)";
+    case SIGABRT:
+      return "abort() hívás, például egy nem teljesült assert (SIGABRT)";
+    case SIGKILL:
+      return "a rendszer leállította (SIGKILL)";
+    case SIGXCPU:
+      return "elfogyott a processzoridő (SIGXCPU)";
+    case SIGXFSZ:
+      return "túl sokat írt, elérte a fájlméret korlátját (SIGXFSZ)";
+    default:
+      return "a(z) " + std::to_string(signal_number) + ". jelzés";
+  }
+}
+
+// By offset: the file's position is the child's too, while it writes.
+std::string ReadOutput(int fd) {
+  std::string output;
+  std::array<char, 4096> chunk;
+  while (output.size() < kKeptOutput) {
+    const ssize_t got = ::pread(fd, chunk.data(), chunk.size(),
+                                static_cast<off_t>(output.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    output.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  return output;
+}
+
+void CloseAll(std::initializer_list<int> fds) {
+  for (const int fd : fds) {
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+int TemporaryFile() {
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) return -1;
+  const int fd = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 3);
+  static_cast<void>(std::fclose(file));
+  return fd;
+}
+
+std::string TemporaryFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
+      "/listcheck-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return "";
+  return pattern;
+}
+
+constexpr bool kSanitized =
+#ifdef LISTCHECK_FENCE_ASAN
+    true;
+#else
+    false;
+#endif
+
+// The child's whole environment: where programs are, the language, the
+// sanitizer's options, and its scratch folder as home and for temporary
+// files. Nothing else of this process's.
+std::vector<std::string> Environment(const std::string& scratch,
+                                     const Limits& limits) {
+  std::vector<std::string> environment = {
+      "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + scratch,
+      "TMPDIR=" + scratch};
+  const char* lang = std::getenv("LANG");
+  environment.push_back(std::string("LANG=") +
+                        (lang != nullptr ? lang : "C.UTF-8"));
+  for (const char* name : {"UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) {
+      environment.push_back(std::string(name) + "=" + value);
+    }
+  }
+  if (kSanitized) {
+    // The sanitizer reserves terabytes of address space: its own limit on
+    // the memory in use stands for the address-space limit.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string options = asan != nullptr ? std::string(asan) + ":" : "";
+    options += "hard_rss_limit_mb=" + std::to_string(limits.memory_mib) +
+               ":allocator_may_return_null=0";
+    environment.push_back("ASAN_OPTIONS=" + options);
+  }
+  return environment;
+}
+
+void SetLimit(int resource, rlim_t value) {
+  const rlimit limit{value, value};
+  static_cast<void>(::setrlimit(resource, &limit));
+}
+
+// In the new process, before exec: the fence, then the program.
+[[noreturn]] void BecomeChild(int null, int output, int read, int write,
+                              const std::string& scratch, char* const* argv,
+                              char* const* envp, const Limits& limits) {
+  static_cast<void>(::setsid());  // a process group to kill whole
+#ifdef __linux__
+  // A child stuck in a loop goes when the judge goes.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+#endif
+  // The pipes to 3 and 4, by way of descriptors above them.
+  const int high_read = ::fcntl(read, F_DUPFD, 10);
+  const int high_write = ::fcntl(write, F_DUPFD, 10);
+  if (high_read < 0 || high_write < 0 || ::dup2(null, STDIN_FILENO) < 0 ||
+      ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(output, STDERR_FILENO) < 0 ||
+      ::dup2(high_read, 3) < 0 || ::dup2(high_write, 4) < 0) {
+    ::_exit(127);
+  }
+  for (int fd = 5; fd < 1024; ++fd) ::close(fd);
+  if (::chdir(scratch.c_str()) != 0) ::_exit(127);
+  SetLimit(RLIMIT_CORE, 0);
+  SetLimit(RLIMIT_CPU, static_cast<rlim_t>(limits.cpu_seconds));
+  SetLimit(RLIMIT_FSIZE, static_cast<rlim_t>(limits.output_mib) << 20);
+  SetLimit(RLIMIT_NOFILE, static_cast<rlim_t>(limits.open_files));
+  if (!kSanitized) {
+    SetLimit(RLIMIT_AS, static_cast<rlim_t>(limits.memory_mib) << 20);
+  }
+  ::execve(argv[0], argv, envp);
+  ::_exit(127);
+}
+
+// Every process still a child of this one: the session's leftovers, which
+// the subreaper mark makes ours when their parents end.
+std::vector<pid_t> Children() {
+  std::vector<pid_t> children;
+  std::error_code error;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream file(task.path() / "children");
+    pid_t pid = 0;
+    while (file >> pid) children.push_back(pid);
+  }
+  return children;
+}
+
+// Kills the child's session, then whatever of it has left the session,
+// until nothing is left: stopped first, so that none forks meanwhile.
+void KillTree(pid_t pid) {
+  ::kill(-pid, SIGKILL);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  for (int round = 0; round < 1000; ++round) {
+    const std::vector<pid_t> left = Children();
+    if (left.empty()) break;
+    for (const pid_t other : left) ::kill(other, SIGSTOP);
+    for (const pid_t other : left) {
+      ::kill(-other, SIGKILL);
+      ::kill(other, SIGKILL);
+    }
+    for (const pid_t other : left) {
+      while (::waitpid(other, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool Start(Child& child, const std::vector<std::string>& command,
+           const Limits& limits) {
+  // A child's stop must not end this process when it writes to the pipe.
+  static_cast<void>(::signal(SIGPIPE, SIG_IGN));
+#ifdef __linux__
+  // What the child's processes leave behind becomes this process's to end.
+  static const bool subreaper = ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+  static_cast<void>(subreaper);
+#endif
+  std::array<int, 2> to_child{-1, -1};
+  std::array<int, 2> from_child{-1, -1};
+  const int output = TemporaryFile();
+  const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const std::string scratch = TemporaryFolder();
+  const auto close_all = [&] {
+    CloseAll({output, null, to_child[0], to_child[1], from_child[0],
+              from_child[1]});
+    std::error_code error;
+    if (!scratch.empty()) std::filesystem::remove_all(scratch, error);
+  };
+  if (output < 0 || null < 0 || scratch.empty() ||
+      ::pipe2(to_child.data(), O_CLOEXEC) != 0 ||
+      ::pipe2(from_child.data(), O_CLOEXEC) != 0) {
+    close_all();
+    return false;
+  }
+  // Everything the new process needs, made before the fork.
+  std::vector<std::string> arguments = command;
+  arguments.emplace_back("3");
+  arguments.emplace_back("4");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment = Environment(scratch, limits);
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+
+  static_cast<void>(std::fflush(nullptr));  // nothing written twice
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    close_all();
+    return false;
+  }
+  if (pid == 0) {
+    BecomeChild(null, output, to_child[0], from_child[1], scratch, argv.data(),
+                envp.data(), limits);
+  }
+  CloseAll({null, to_child[0], from_child[1]});
+  child.id = pid;
+  child.channel = wire::Channel{from_child[0], to_child[1]};
+  child.output = output;
+  child.scratch = scratch;
+  child.running = true;
+  return true;
+}
+
+std::string OutputSoFar(const Child& child) {
+  return child.running ? ReadOutput(Fd(child.output)) : std::string();
+}
+
+bool AwaitEnd(const Child& child, int timeout_ms) {
+  if (!child.running) return true;
+  constexpr int kPollMs = 10;
+  for (int waited = 0;; waited += kPollMs) {
+    siginfo_t info{};
+    // WNOWAIT: the child stays to be collected, with its status.
+    if (::waitid(P_PID, static_cast<id_t>(child.id), &info,
+                 WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid != 0) {
+      return true;
+    }
+    if (waited >= timeout_ms) return false;
+    ::usleep(kPollMs * 1000);
+  }
+}
+
+Ending End(Child& child, bool kill) {
+  Ending ending;
+  if (!child.running) return ending;
+  const auto pid = static_cast<pid_t>(child.id);
+  Close(child.channel.write);  // a child that waits for work ends now
+  if (kill) ::kill(pid, SIGKILL);
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) <
+             0 &&
+         errno == EINTR) {
+  }
+  KillTree(pid);  // collects the child too
+  Close(child.channel.read);
+  ending.output = ReadOutput(Fd(child.output));
+  Close(child.output);
+  std::error_code error;
+  std::filesystem::remove_all(child.scratch, error);
+  child.running = false;
+  if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) {
+    ending.signalled = true;
+    ending.words = SignalWords(info.si_status);
+  } else if (info.si_code == CLD_EXITED) {
+    ending.normal = info.si_status == 0;
+    ending.words = "a folyamat kilépett " + std::to_string(info.si_status) +
+                   " kóddal (exit)";
+  }
+  return ending;
+}
+
+std::string LayersInForce(const Limits& limits) {
+  std::string line = "korlátok: memória " +
+                     std::to_string(limits.memory_mib) + " MiB" +
+                     (kSanitized ? " (a sanitizer korlátja)" : "") +
+                     ", processzoridő, fájlméret, megnyitott fájlok";
+#ifdef __linux__
+  line += ", folyamatok (a leszármazottakkal együtt leállítva)";
+#else
+  line += ", folyamatok (a munkamenetével együtt leállítva)";
+#endif
+  return line;
+}
+
+}  // namespace fence

@@ -1,0 +1,169 @@
+#include "serve/serve.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "serve/observe.h"
+#include "serve/platform.h"
+#include "wire/channel.h"
+#include "wire/protocol.h"
+
+namespace serve {
+namespace {
+
+std::optional<std::intptr_t> ParseHandle(std::string_view text) {
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  std::intptr_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// A program of the judge's under way: begun once, ended once.
+struct UnderWay {
+  bool running = false;
+
+  void Begin() {
+    End();
+    BeginUnderTest();
+    running = true;
+  }
+  void End() {
+    if (running) EndUnderTest();
+    running = false;
+  }
+};
+
+std::string ThrownWords() {
+  try {
+    throw;
+  } catch (const std::exception& thrown) {
+    return std::string("std::exception: ") + thrown.what();
+  } catch (...) {
+    return "egy nem std::exception típusú kivétel";
+  }
+}
+
+// Runs every program of a batch from the empty list and gives the digest
+// of what each showed, or that it threw.
+std::vector<wire::BatchEntry> RunBatch(
+    UnderWay& under_way, std::span<const model::Program> programs) {
+  std::vector<wire::BatchEntry> entries(programs.size());
+  wire::Observation seen;
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    wire::Digest digest;
+    try {
+      under_way.Begin();
+      std::uint32_t bound = 1;
+      for (const model::Step& step : programs[i]) {
+        bound = wire::BatchBound(bound, step);
+        StepUnderTest(step, true, bound, seen);
+        wire::AddStep(digest, seen.answer, seen.flag);
+        if (seen.fields) wire::AddFields(digest, *seen.fields);
+      }
+      under_way.End();
+      entries[i].digest = digest.value;
+    } catch (...) {
+      under_way.running = false;  // gone with the exception's unwinding
+      entries[i].threw = true;
+    }
+  }
+  return entries;
+}
+
+// Runs every program of a batch from the empty list and gives what each
+// showed at every step it ran.
+std::vector<wire::ObservedProgram> RunObserved(
+    UnderWay& under_way, std::span<const model::Program> programs) {
+  std::vector<wire::ObservedProgram> observed(programs.size());
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    try {
+      under_way.Begin();
+      std::uint32_t bound = 1;
+      for (const model::Step& step : programs[i]) {
+        bound = wire::BatchBound(bound, step);
+        StepUnderTest(step, true, bound, observed[i].steps.emplace_back());
+      }
+      under_way.End();
+    } catch (...) {
+      under_way.running = false;
+      // The step that threw saw nothing.
+      if (!observed[i].steps.empty()) observed[i].steps.pop_back();
+      observed[i].thrown = ThrownWords();
+    }
+  }
+  return observed;
+}
+
+[[noreturn]] void Serve(const wire::Channel& channel, const wire::Subject& subject) {
+  if (!wire::SendAll(channel, wire::EncodeReady(subject))) std::_Exit(0);
+  UnderWay under_way;
+  wire::Observation seen;
+  while (const std::optional<wire::Request> request =
+             wire::ReceiveRequest(channel)) {
+    std::string reply;
+    switch (request->kind) {
+      case wire::kRunBatch:
+        reply = wire::EncodeDigests(RunBatch(under_way, request->programs));
+        break;
+      case wire::kRunObserved:
+        reply = wire::EncodeObservations(RunObserved(under_way, request->programs));
+        break;
+      case wire::kBegin:
+        under_way.Begin();
+        break;
+      case wire::kStep:
+        try {
+          if (!under_way.running) under_way.Begin();
+          StepUnderTest(request->step, request->observe, request->bound, seen);
+          reply = wire::EncodeObserved(seen);
+        } catch (...) {
+          under_way.running = false;
+          reply = wire::EncodeThrew(ThrownWords());
+        }
+        break;
+      case wire::kDescribe:
+        if (!under_way.running) under_way.Begin();
+        reply = wire::EncodeDescribed(DescribeUnderTest(request->bound));
+        break;
+      case wire::kEnd:
+        under_way.End();
+        break;
+      default:
+        break;
+    }
+    if (!reply.empty() && !wire::SendAll(channel, reply)) break;
+  }
+  // Neither destructors nor a leak report: nodes are never freed by rule.
+  std::_Exit(0);
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  std::optional<std::intptr_t> read;
+  std::optional<std::intptr_t> write;
+  if (argc == 4 && std::string_view(argv[1]) == kServeArgument) {
+    read = ParseHandle(argv[2]);
+    write = ParseHandle(argv[3]);
+  }
+  if (!read || !write) {
+    static_cast<void>(std::fputs(
+        "listcheck-serve: ezt a programot a listcheck-deep indítja, a lista-"
+        "típus\nellenőrzéséhez: listcheck-deep --server PROGRAM\n",
+        stderr));
+    return 2;
+  }
+  PrepareServing();
+  Serve(wire::Channel{*read, *write}, SubjectUnderTest());
+}
+
+}  // namespace serve

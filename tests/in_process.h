@@ -1,0 +1,95 @@
+// The deep check's comparison run in one process, on a list type of the
+// tests' own: the server's reading of the list (serve/observe.h) and the
+// judge's comparison (deep/compare.h) joined without the pipes, for the
+// shrinker's tests and the benchmark of the isolation's cost.
+
+#ifndef LISTCHECK_TESTS_IN_PROCESS_H_
+#define LISTCHECK_TESTS_IN_PROCESS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "deep/compare.h"
+#include "deep/links.h"
+#include "deep/run.h"
+#include "model/list_model.h"
+#include "model/program.h"
+#include "serve/observe.h"
+#include "wire/fields.h"
+#include "wire/protocol.h"
+
+namespace in_process {
+
+// Gives the first difference between the implementation and the model, or
+// nothing when they agree on every step.
+template <typename Implementation>
+std::optional<deep::Difference> RunProgram(const model::Program& program) {
+  typename Implementation::List list = Implementation::Empty();
+  model::ModelList expected;
+  wire::Observation seen;
+  for (std::size_t i = 0; i < program.size(); ++i) {
+    model::ModelList after = expected;
+    const std::string want = model::ModelAnswer(after, program[i]);
+    serve::Observe<Implementation>(list, program[i], true,
+                                   deep::CompareBound(after), seen);
+    if (auto difference = deep::CompareStep(after, want, i, seen)) {
+      difference->picture = deep::DrawnActual(
+          serve::Describe<Implementation>(list, deep::PictureBound(after)),
+          after);
+      return difference;
+    }
+    expected = std::move(after);
+  }
+  return std::nullopt;
+}
+
+// The digest the server sends for `program` in a batch.
+template <typename Implementation>
+std::uint64_t BatchDigest(const model::Program& program) {
+  typename Implementation::List list = Implementation::Empty();
+  wire::Digest digest;
+  wire::Observation seen;
+  std::uint32_t bound = 1;
+  for (const model::Step& step : program) {
+    bound = wire::BatchBound(bound, step);
+    serve::Observe<Implementation>(list, step, true, bound, seen);
+    wire::AddStep(digest, seen.answer, seen.flag);
+    if (seen.fields) wire::AddFields(digest, *seen.fields);
+  }
+  return digest.value;
+}
+
+// Compares the fields of `list` with `expected`, as the judge compares what
+// the server read of them.
+template <serve::HasDataModelFields List>
+std::optional<deep::LinkDifference> CompareWithModel(
+    const List& list, const model::ModelList& expected) {
+  wire::RecordFields fields;
+  serve::ReadFields(list, expected.texts.size() + 1, fields);
+  return deep::CompareWithModel(fields, expected);
+}
+
+// Draws `list` as its fields are, as the judge draws what the server read.
+template <serve::HasDataModelFields List>
+std::vector<std::string> DrawnFields(const List& list, long long count,
+                                     bool error, std::size_t bound) {
+  wire::RecordFields fields;
+  serve::ReadFields(list, bound, fields);
+  return deep::DrawnFields(fields, count, error, bound);
+}
+
+// The shrinker's runner over RunProgram.
+template <typename Implementation>
+struct Runner {
+  std::optional<deep::Difference> Run(const model::Program& program) {
+    return RunProgram<Implementation>(program);
+  }
+};
+
+}  // namespace in_process
+
+#endif  // LISTCHECK_TESTS_IN_PROCESS_H_

@@ -1,0 +1,172 @@
+// What the judge and the server say to each other through the pipes. The
+// server runs the list type and says what it saw; the judge compares that
+// with the model and decides. Everything the server sends is read as
+// untrusted: every size, count and kind is checked against what the
+// request allows, and a message that breaks a rule is no message at all.
+//
+// The server says kReady and the list type's names (Subject) once, before
+// its first request; the limit of a step starts only then. Every reply is
+// its kind, the size of its body, and the body, which the judge reads in
+// one go and then decodes.
+//
+// Requests:
+//   kRunBatch, programs: the server runs each from the empty list and
+//     replies kDigests with one entry a program, in order: the digest of
+//     what it saw at every step (StepDigest), or that the program threw.
+//     The judge computes the model's digests, and runs a program whose
+//     digest differs again step by step.
+//   kRunObserved, programs: the same, but the server replies
+//     kObservations, for each program what it saw at every step it ran
+//     and whether it then threw: the judge finds the first difference of
+//     each, for programs whose digests differed.
+//   kBegin: a program begins, on the empty list.
+//   kStep, a step, whether to observe the flag and the fields, and the
+//     most nodes to read: the server runs it and replies kObserved and
+//     what it saw, or kThrew and what was thrown (the program then ends).
+//   kDescribe, a bound: kDescribed, the list for a picture (Description).
+//   kEnd: the program ends; its list goes to its destructor.
+
+#ifndef LISTCHECK_WIRE_PROTOCOL_H_
+#define LISTCHECK_WIRE_PROTOCOL_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/program.h"
+#include "wire/channel.h"
+#include "wire/fields.h"
+#include "wire/names.h"
+
+namespace wire {
+
+inline constexpr char kReady = 'R';
+inline constexpr char kRunBatch = 'B';
+inline constexpr char kDigests = 'H';
+inline constexpr char kRunObserved = 'W';
+inline constexpr char kObservations = 'w';
+inline constexpr char kBegin = 'P';
+inline constexpr char kStep = 'S';
+inline constexpr char kObserved = 'O';
+inline constexpr char kThrew = 'T';
+inline constexpr char kDescribe = 'D';
+inline constexpr char kDescribed = 'd';
+inline constexpr char kEnd = 'E';
+
+// The most a message may hold. A text is an answer, a node's text or a
+// name; a longer one is a broken message.
+inline constexpr std::uint32_t kMaxText = 1U << 16;
+inline constexpr std::uint32_t kMaxPrograms = 1U << 16;
+inline constexpr std::uint32_t kMaxProgramSteps = 1U << 16;
+inline constexpr std::uint32_t kMaxRequestBytes = 1U << 26;
+
+// A program's outcome in a batch.
+struct BatchEntry {
+  bool threw = false;
+  std::uint64_t digest = 0;
+  bool operator==(const BatchEntry&) const = default;
+};
+
+// The requests, as the judge writes them.
+std::string EncodeBatch(std::span<const model::Program> programs,
+                        char kind = kRunBatch);
+std::string EncodeBegin();
+std::string EncodeStep(const model::Step& step, bool observe,
+                       std::uint32_t bound);
+std::string EncodeDescribe(std::uint32_t bound);
+std::string EncodeEnd();
+
+// How many bytes `program` takes in a batch.
+std::size_t EncodedSize(const model::Program& program);
+
+struct Request {
+  char kind = 0;
+  std::vector<model::Program> programs;  // kRunBatch, kRunObserved
+  model::Step step{};                    // kStep
+  bool observe = false;                  // kStep: the flag and the fields
+  std::uint32_t bound = 0;               // kStep, kDescribe: nodes to read
+};
+
+// Reads the next request, as the server does; nothing when the judge has
+// closed the pipe or sent what is no request.
+std::optional<Request> ReceiveRequest(const Channel& channel);
+
+// The replies, as the server writes them.
+std::string EncodeReady(const Subject& subject);
+std::string EncodeObserved(const Observation& observation);
+std::string EncodeThrew(std::string_view what);
+std::string EncodeDescribed(const Description& description);
+std::string EncodeDigests(std::span<const BatchEntry> entries);
+
+// What the server saw of one program of a kRunObserved request: every step
+// it ran, and what was thrown, if anything was.
+struct ObservedProgram {
+  std::vector<Observation> steps;
+  std::optional<std::string> thrown;
+};
+std::string EncodeObservations(std::span<const ObservedProgram> programs);
+
+// A reply, as the judge reads it: its kind and its body, which the
+// server writes with its size first.
+struct Message {
+  char kind = 0;
+  std::string body;
+};
+inline constexpr std::uint32_t kMaxReplyBytes = 1U << 28;
+
+enum class Got { kMessage, kTimedOut, kClosed, kBroken };
+
+// Reads the next reply, each part of it within `timeout_ms`.
+Got ReceiveMessage(const Channel& channel, int timeout_ms, Message& message);
+
+// The replies' bodies, as the judge reads them; nothing when a body breaks
+// a rule or holds more than it should. `bound` is the most nodes the
+// request allowed.
+std::optional<Subject> DecodeSubject(std::string_view body);
+std::optional<Observation> DecodeObservation(std::string_view body,
+                                             std::uint32_t bound);
+std::optional<std::string> DecodeText(std::string_view body);
+std::optional<Description> DecodeDescription(std::string_view body,
+                                             std::uint32_t bound);
+std::optional<std::vector<BatchEntry>> DecodeDigests(std::string_view body,
+                                                     std::size_t programs);
+
+
+// Reads a kObservations reply to `programs`: no more steps than a program
+// has, no more nodes than BatchBound allows after each.
+std::optional<std::vector<ObservedProgram>> DecodeObservations(
+    std::string_view body, std::span<const model::Program> programs);
+
+// The most nodes the server reads after `step` of a batch's program, given
+// the bound before it (1 at the start): one more than were inserted since
+// the last reset, which is at least one more than the model holds.
+inline std::uint32_t BatchBound(std::uint32_t bound, const model::Step& step) {
+  if (step.operation == model::Operation::kReset) return 1;
+  return model::IsInsertion(step.operation) ? bound + 1 : bound;
+}
+
+// A running digest of what a program's steps showed: FNV-1a over a form of
+// each step in which a correct list type and the model look alike (nodes by
+// their place, not their addresses). Equal digests mean the same answers,
+// flags and, where compared, fields.
+struct Digest {
+  std::uint64_t value = 14695981039346656037ULL;
+  void Add(std::string_view bytes);
+  void Add(std::uint64_t number);
+};
+
+// Adds one step's answer and flag.
+void AddStep(Digest& digest, std::string_view answer, bool flag);
+
+// Adds the fields of a list: each node's text and whether its previous is
+// none, the node before it or another, the length of the chain, where the
+// cursor is, and the error and count fields where there are.
+void AddFields(Digest& digest, const RecordFields& fields);
+
+}  // namespace wire
+
+#endif  // LISTCHECK_WIRE_PROTOCOL_H_
