@@ -57,8 +57,6 @@ std::string ExceptionWords(DWORD code) {
   }
 }
 
-}  // namespace
-
 std::string Utf8(const std::wstring& wide) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(),
                                        static_cast<int>(wide.size()), nullptr,

@@ -32,7 +32,7 @@ x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -static -Wall -Wextra -Werror \
   -o "$work/bin/cmake.exe" "$here/stand_in_cmake.cc" ||
   { fail "the stand-in cmake.exe does not build"; exit 1; }
 cp "$build/checker/listcheck.exe" "$build/deep/listcheck-deep.exe" \
-  "$work/prebuilt/list/"
+  "$build/deep/listcheck-serve.exe" "$work/prebuilt/list/"
 example=take_error_keeps_flag
 cp -r "$source_dir/examples/$example" "$work/class/"
 cmake -S "$source_dir" -B "$work/example" -DLISTCHECK_LIST_DIR="$work/class/$example" \
@@ -43,7 +43,7 @@ cmake -S "$source_dir" -B "$work/example" -DLISTCHECK_LIST_DIR="$work/class/$exa
   { cat "$work/example.log"; fail "$example does not build for Windows"; exit 1; }
 mkdir -p "$work/prebuilt/$example"
 cp "$work/example/checker/listcheck.exe" "$work/example/deep/listcheck-deep.exe" \
-  "$work/prebuilt/$example/"
+  "$work/example/deep/listcheck-serve.exe" "$work/prebuilt/$example/"
 
 # Under Wine every read of the child's replies is a call of Wine's server:
 # shrinking the example's fault takes about a minute and a half there.

@@ -2,7 +2,7 @@
 // CMake or compiler runs. Configuring a build folder notes the name of the
 // list type's folder; building it copies the programs built beforehand for
 // that name from %LISTCHECK_PREBUILT%\NAME\ to where a Visual Studio build
-// puts them (checker\Debug\, deep\Debug\). A name with nothing built fails
+// puts them (checker\Debug\, deep\Debug\), those of them that were built. A name with nothing built fails
 // as a compiler would; the name "stuck" never ends. A source folder
 // without CMakeLists.txt fails as CMake would, and each configure writes
 // its source folder to %LISTCHECK_STAND_IN_LOG%, where that is set.
@@ -70,8 +70,10 @@ int Build(const std::vector<std::string>& words) {
     return 1;
   }
   for (const char* program :
-       {"checker/listcheck.exe", "deep/listcheck-deep.exe"}) {
+       {"checker/listcheck.exe", "deep/listcheck-deep.exe",
+        "deep/listcheck-serve.exe"}) {
     const fs::path file = fs::path(program);
+    if (!fs::is_regular_file(from / file.filename(), error)) continue;
     const fs::path to = build / file.parent_path() / "Debug";
     fs::create_directories(to);
     fs::copy_file(from / file.filename(), to / file.filename(),
