@@ -142,9 +142,8 @@ int Length(RemoteList list) {
     }
   }
   value = negative ? -value : value;
-  return static_cast<int>(
-      std::clamp<long long>(value, std::numeric_limits<int>::min(),
-                            std::numeric_limits<int>::max()));
+  return static_cast<int>(std::clamp<long long>(
+      value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 void ReadCurrent(RemoteList& list, std::string& /*text*/) {
   static_cast<void>(Ask(*list.session, model::Operation::kReadCurrent));
@@ -201,7 +200,8 @@ std::string Line(int number, std::string_view rest) {
 
 std::array<AxiomResult, 4> CheckAxioms(Isolation& isolation) {
   std::array<AxiomResult, 4> results;
-  for (std::size_t i = 0; i < kChecks.size(); ++i) results[i].number = kChecks[i].number;
+  for (std::size_t i = 0; i < kChecks.size(); ++i)
+    results[i].number = kChecks[i].number;
   const Start start = StartServer(isolation);
   if (!start.ready) {
     results[0].outcome = AxiomOutcome::kUnfinished;
@@ -209,8 +209,8 @@ std::array<AxiomResult, 4> CheckAxioms(Isolation& isolation) {
     return results;
   }
   for (std::size_t i = 0; i < kChecks.size(); ++i) {
-    Session session{isolation,
-                    Clock::now() + std::chrono::seconds(checker::kCheckSeconds)};
+    Session session{
+        isolation, Clock::now() + std::chrono::seconds(checker::kCheckSeconds)};
     under_way = &session;
     const bool verdict = kChecks[i].run();
     under_way = nullptr;
@@ -220,8 +220,8 @@ std::array<AxiomResult, 4> CheckAxioms(Isolation& isolation) {
     AxiomResult& result = results[i];
     if (session.unfinished) {
       result.outcome = AxiomOutcome::kUnfinished;
-      result.line = Line(result.number,
-                         "ellenőrzése nem fejeződött be: " + *session.unfinished);
+      result.line = Line(result.number, "ellenőrzése nem fejeződött be: " +
+                                            *session.unfinished);
       break;
     }
     result.outcome = verdict ? AxiomOutcome::kHolds : AxiomOutcome::kFails;

@@ -157,10 +157,11 @@ bool WriteFile(const std::string& path, std::string_view text) {
 std::string ServerBesideThis() {
 #ifdef _WIN32
   std::vector<wchar_t> path(32768);
-  const DWORD size = GetModuleFileNameW(nullptr, path.data(),
-                                        static_cast<DWORD>(path.size()));
+  const DWORD size =
+      GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
   std::wstring wide(path.data(), size);
-  wide = wide.substr(0, wide.find_last_of(L"\\/") + 1) + L"listcheck-serve.exe";
+  wide.resize(wide.find_last_of(L"\\/") + 1);
+  wide += L"listcheck-serve.exe";
   const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(),
                                         static_cast<int>(wide.size()), nullptr,
                                         0, nullptr, nullptr);
@@ -220,9 +221,10 @@ std::string ResultFile(const std::array<AxiomResult, 4>& axioms,
                        std::string_view deep, std::string_view rule) {
   std::string out = "listcheck-deep-result 1\n";
   for (const AxiomResult& axiom : axioms) {
-    out += ResultLine("axiom", std::to_string(axiom.number) + " " +
-                                   std::string(OutcomeWord(axiom.outcome)) +
-                                   (axiom.line.empty() ? "" : " " + axiom.line));
+    out +=
+        ResultLine("axiom", std::to_string(axiom.number) + " " +
+                                std::string(OutcomeWord(axiom.outcome)) +
+                                (axiom.line.empty() ? "" : " " + axiom.line));
   }
   out += ResultLine("deep", deep);
   if (!rule.empty()) out += ResultLine("rule", rule);
@@ -271,10 +273,10 @@ int Run(const Options& options) {
       if (report.back() != '\n') report += '\n';
     }
     Print(stdout, report);
-    write_result(axioms, start.words.find("sem tért vissza") !=
-                                 std::string::npos
-                             ? "hung"
-                             : "crashed",
+    write_result(axioms,
+                 start.words.find("sem tért vissza") != std::string::npos
+                     ? "hung"
+                     : "crashed",
                  "");
     return 1;
   }

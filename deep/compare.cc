@@ -34,8 +34,8 @@ std::optional<Difference> CompareStep(const model::ModelList& after,
   }
   if (seen.fields) {
     if (auto links = CompareWithModel(*seen.fields, expected)) {
-      Difference difference{index, "a lista szerkezete a lépés után eltér",
-                            "", std::move(links->words)};
+      Difference difference{index, "a lista szerkezete a lépés után eltér", "",
+                            std::move(links->words)};
       difference.aspect = Aspect::kLinks;
       difference.link_fault = links->fault;
       return difference;

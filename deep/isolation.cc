@@ -50,8 +50,7 @@ Difference Died(Isolation& isolation, std::size_t step, bool hung) {
     difference.what = "a lépés nem tért vissza";
     difference.actual = "a lépés nem tért vissza " +
                         Seconds(isolation.timeout_ms) + " másodperc alatt";
-  } else if (std::string finding =
-                 SanitizerFinding(ending.output, sources);
+  } else if (std::string finding = SanitizerFinding(ending.output, sources);
              !finding.empty()) {
     difference.failure = Failure::kSanitizer;
     difference.what = "a sanitizer hibát talált";
@@ -113,10 +112,13 @@ constexpr std::array<Kind, 9> kAddressKinds = {{
 // What a server that broke the protocol is reported as: nothing it said
 // after that is believed.
 Difference BrokeProtocol(Isolation& isolation, std::size_t step) {
-  Difference difference{step, "a lista-típus megsértette a kiszolgáló és az"
-                              " ellenőrzés közti üzenetek rendjét",
-                        "", "olyan üzenetet küldött, amelyet a protokoll nem"
-                            " enged", Failure::kBrokeProtocol};
+  Difference difference{step,
+                        "a lista-típus megsértette a kiszolgáló és az"
+                        " ellenőrzés közti üzenetek rendjét",
+                        "",
+                        "olyan üzenetet küldött, amelyet a protokoll nem"
+                        " enged",
+                        Failure::kBrokeProtocol};
   difference.output = EndServer(isolation, true).output;
   return difference;
 }
@@ -131,8 +133,12 @@ bool EnsureServer(Isolation& isolation, Start& start) {
 
 // A start that failed, as the difference of the step it was to run.
 Difference StartFailed(const Start& start, std::size_t step) {
-  Difference difference{step, "a lista-típus nem indult el", "", start.words,
-                        Failure::kCrashed, start.output};
+  Difference difference{step,
+                        "a lista-típus nem indult el",
+                        "",
+                        start.words,
+                        Failure::kCrashed,
+                        start.output};
   return difference;
 }
 
@@ -152,7 +158,7 @@ Reply AwaitReply(const Isolation& isolation, std::string_view kinds,
       break;
   }
   return kinds.find(message.kind) != std::string_view::npos ? Reply::kGot
-                                                             : Reply::kBroken;
+                                                            : Reply::kBroken;
 }
 
 // The first difference of each program of `differing`, the findings of
@@ -253,8 +259,7 @@ Start StartServer(Isolation& isolation) {
   // A start that fails now and then (seen under Wine on a loaded machine)
   // is tried again before the run gives up.
   constexpr int kStartAttempts = 3;
-  for (int attempt = 0; attempt < kStartAttempts && !start.started;
-       ++attempt) {
+  for (int attempt = 0; attempt < kStartAttempts && !start.started; ++attempt) {
     start.started =
         fence::Start(isolation.child, isolation.server, isolation.limits);
   }
@@ -285,8 +290,9 @@ Start StartServer(Isolation& isolation) {
     start.words = "a lista-típus az első lépés előtt befejezte a folyamatot: " +
                   ending.words;
   } else {
-    start.words = "a kiszolgáló a protokoll szerint nem érvényes üzenettel"
-                  " indult";
+    start.words =
+        "a kiszolgáló a protokoll szerint nem érvényes üzenettel"
+        " indult";
   }
   return start;
 }

@@ -295,7 +295,8 @@ std::string CheckHelpers(const wire::Names& names) {
 // The replay of one program as a function `name` that gives false at its
 // first difference.
 std::string ProgramFunction(const std::string& name,
-                            const model::Program& program, const wire::Names& names) {
+                            const model::Program& program,
+                            const wire::Names& names) {
   std::string out = "bool " + name + "() {\n";
   out += "  List list = " + std::string(names.empty_list) + ";\n";
   out += "  ElementText text{};\n  ElementText marker{};\n";
@@ -397,7 +398,8 @@ std::string CxxLiteral(std::string_view bytes) {
 }
 
 std::string ReplayFragment(const model::Program& program,
-                           const Difference& difference, const wire::Names& names) {
+                           const Difference& difference,
+                           const wire::Names& names) {
   std::string out;
   if (!names.list_namespace.empty()) {
     out += "  using namespace " + std::string(names.list_namespace) + ";\n";

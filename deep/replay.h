@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "wire/names.h"
 #include "deep/run.h"
 #include "model/program.h"
+#include "wire/names.h"
 
 namespace deep {
 
@@ -26,7 +26,8 @@ struct Fault {
 // The lines of C++ that replay `program` in a main() of the user's, the
 // differing step marked with what differs there.
 std::string ReplayFragment(const model::Program& program,
-                           const Difference& difference, const wire::Names& names);
+                           const Difference& difference,
+                           const wire::Names& names);
 
 // A whole program, to be written to `file`, that replays each of
 // `programs`.

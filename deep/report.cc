@@ -215,7 +215,8 @@ std::string AgreementReport(std::uint64_t seed, std::size_t programs,
 
 std::string FaultsReport(std::uint64_t seed, std::uint64_t programs,
                          const SearchResult& result, std::size_t saved,
-                         const wire::Names& names, std::string_view replay_file) {
+                         const wire::Names& names,
+                         std::string_view replay_file) {
   std::string out = SavedLine(result, saved);
   out += "listcheck-deep: " + std::to_string(result.faults.size()) +
          " eltérés a modelltől, vagyis attól, amit a lista-típus szabályai " +

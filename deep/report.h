@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "wire/names.h"
 #include "deep/run.h"
 #include "deep/search.h"
 #include "model/program.h"
 #include "undertest/element_texts.h"
+#include "wire/names.h"
 
 namespace deep {
 
@@ -43,7 +43,8 @@ std::string AgreementReport(std::uint64_t seed, std::size_t programs,
 // program and the commands that build it.
 std::string FaultsReport(std::uint64_t seed, std::uint64_t programs,
                          const SearchResult& result, std::size_t saved,
-                         const wire::Names& names, std::string_view replay_file);
+                         const wire::Names& names,
+                         std::string_view replay_file);
 
 }  // namespace deep
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "wire/protocol.h"
 #include "deep/shrink.h"
 #include "model/random_program.h"
+#include "wire/protocol.h"
 
 namespace deep {
 namespace {

@@ -12,6 +12,7 @@
 #include <sys/prctl.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 #include "fence/child.h"
@@ -117,9 +119,9 @@ constexpr bool kSanitized =
 // files. Nothing else of this process's.
 std::vector<std::string> Environment(const std::string& scratch,
                                      const Limits& limits) {
-  std::vector<std::string> environment = {
-      "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + scratch,
-      "TMPDIR=" + scratch};
+  std::vector<std::string> environment = {"PATH=/usr/local/bin:/usr/bin:/bin",
+                                          "HOME=" + scratch,
+                                          "TMPDIR=" + scratch};
   const char* lang = std::getenv("LANG");
   environment.push_back(std::string("LANG=") +
                         (lang != nullptr ? lang : "C.UTF-8"));
@@ -230,8 +232,8 @@ bool Start(Child& child, const std::vector<std::string>& command,
   const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   const std::string scratch = TemporaryFolder();
   const auto close_all = [&] {
-    CloseAll({output, null, to_child[0], to_child[1], from_child[0],
-              from_child[1]});
+    CloseAll(
+        {output, null, to_child[0], to_child[1], from_child[0], from_child[1]});
     std::error_code error;
     if (!scratch.empty()) std::filesystem::remove_all(scratch, error);
   };
@@ -246,11 +248,13 @@ bool Start(Child& child, const std::vector<std::string>& command,
   arguments.emplace_back("3");
   arguments.emplace_back("4");
   std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
+  std::ranges::transform(arguments, std::back_inserter(argv),
+                         [](std::string& argument) { return argument.data(); });
   argv.push_back(nullptr);
   std::vector<std::string> environment = Environment(scratch, limits);
   std::vector<char*> envp;
-  for (std::string& variable : environment) envp.push_back(variable.data());
+  std::ranges::transform(environment, std::back_inserter(envp),
+                         [](std::string& variable) { return variable.data(); });
   envp.push_back(nullptr);
 
   static_cast<void>(std::fflush(nullptr));  // nothing written twice
@@ -322,9 +326,8 @@ Ending End(Child& child, bool kill) {
 }
 
 std::string LayersInForce(const Limits& limits) {
-  std::string line = "korlátok: memória " +
-                     std::to_string(limits.memory_mib) + " MiB" +
-                     (kSanitized ? " (a sanitizer korlátja)" : "") +
+  std::string line = "korlátok: memória " + std::to_string(limits.memory_mib) +
+                     " MiB" + (kSanitized ? " (a sanitizer korlátja)" : "") +
                      ", processzoridő, fájlméret, megnyitott fájlok";
 #ifdef __linux__
   line += ", folyamatok (a leszármazottakkal együtt leállítva)";

@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,15 +69,15 @@ std::string Utf8(const std::wstring& wide) {
 
 // The command line of `command` and the two handles, quoted as the C
 // runtime splits it.
-std::wstring CommandLine(const std::vector<std::string>& command,
-                         HANDLE read, HANDLE write) {
+std::wstring CommandLine(const std::vector<std::string>& command, HANDLE read,
+                         HANDLE write) {
   std::wstring line;
   for (const std::string& argument : command) {
     if (!line.empty()) line += L' ';
     line += L'"';
-    const int size = MultiByteToWideChar(CP_UTF8, 0, argument.data(),
-                                         static_cast<int>(argument.size()),
-                                         nullptr, 0);
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, argument.data(),
+                            static_cast<int>(argument.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, argument.data(),
                         static_cast<int>(argument.size()), wide.data(), size);
@@ -98,7 +98,8 @@ HANDLE FencingJob(const Limits& limits) {
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
   info.BasicLimitInformation.LimitFlags =
       JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_ACTIVE_PROCESS |
-      JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
+      JOB_OBJECT_LIMIT_PROCESS_MEMORY |
+      JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
   info.BasicLimitInformation.ActiveProcessLimit = 1;
   info.ProcessMemoryLimit = static_cast<SIZE_T>(limits.memory_mib) << 20;
   if (SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info,
@@ -195,7 +196,8 @@ bool Start(Child& child, const std::vector<std::string>& command,
   }
   // Assigned before it runs a single instruction of the list type's.
   HANDLE job = FencingJob(limits);
-  if (job != nullptr && AssignProcessToJobObject(job, process.hProcess) == FALSE) {
+  if (job != nullptr &&
+      AssignProcessToJobObject(job, process.hProcess) == FALSE) {
     CloseHandle(job);
     job = nullptr;
   }

@@ -80,10 +80,9 @@ void ReadResult(const std::string& file, int status, FolderResult& result) {
       const std::size_t first = value.find(' ');
       const std::size_t second = value.find(' ', first + 1);
       const std::string_view number = value.substr(0, first);
-      const std::string_view outcome =
-          value.substr(first + 1, second == std::string_view::npos
-                                      ? std::string_view::npos
-                                      : second - first - 1);
+      const std::string_view outcome = value.substr(
+          first + 1, second == std::string_view::npos ? std::string_view::npos
+                                                      : second - first - 1);
       const std::string_view text = second == std::string_view::npos
                                         ? std::string_view()
                                         : value.substr(second + 1);
@@ -223,13 +222,12 @@ FolderResult GradeFolder(const Kit& kit, const std::string& folder,
       std::filesystem::path(build) / "listcheck-result.txt";
   std::error_code error;
   std::filesystem::remove(result_file, error);
-  const std::string judge =
-      ProgramPath(kit.parts.empty() ? build : kit.parts, "deep",
-                  "listcheck-deep");
-  ran = RunCommand({judge, "--server",
-                    ProgramPath(build, "deep", "listcheck-serve"), "--result",
-                    result_file.string()},
-                   "", Remaining(deadline));
+  const std::string judge = ProgramPath(kit.parts.empty() ? build : kit.parts,
+                                        "deep", "listcheck-deep");
+  ran = RunCommand(
+      {judge, "--server", ProgramPath(build, "deep", "listcheck-serve"),
+       "--result", result_file.string()},
+      "", Remaining(deadline));
   result.deep_report = ran.output;
   if (ran.timed_out) {
     result.timed_out = true;

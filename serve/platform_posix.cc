@@ -1,6 +1,6 @@
-#include <signal.h>  // NOLINT(modernize-deprecated-headers): sigaction is POSIX
-
 #include "serve/platform.h"
+
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): sigaction is POSIX
 
 namespace serve {
 

@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "serve/platform.h"
+
+#include <windows.h>
 
 namespace serve {
 namespace {

@@ -103,7 +103,8 @@ std::vector<wire::ObservedProgram> RunObserved(
   return observed;
 }
 
-[[noreturn]] void Serve(const wire::Channel& channel, const wire::Subject& subject) {
+[[noreturn]] void Serve(const wire::Channel& channel,
+                        const wire::Subject& subject) {
   if (!wire::SendAll(channel, wire::EncodeReady(subject))) std::_Exit(0);
   UnderWay under_way;
   wire::Observation seen;
@@ -115,7 +116,8 @@ std::vector<wire::ObservedProgram> RunObserved(
         reply = wire::EncodeDigests(RunBatch(under_way, request->programs));
         break;
       case wire::kRunObserved:
-        reply = wire::EncodeObservations(RunObserved(under_way, request->programs));
+        reply =
+            wire::EncodeObservations(RunObserved(under_way, request->programs));
         break;
       case wire::kBegin:
         under_way.Begin();

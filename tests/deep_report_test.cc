@@ -84,9 +84,9 @@ class PictureTest : public testing::TestWithParam<PictureCase> {};
 TEST_P(PictureTest, DrawsTheListAsItsFieldsAre) {
   Chain chain(3, 1);
   GetParam().breaks(chain);
-  EXPECT_EQ(
-      in_process::DrawnFields(chain.list, chain.list.count, chain.list.error, 6),
-      GetParam().lines);
+  EXPECT_EQ(in_process::DrawnFields(chain.list, chain.list.count,
+                                    chain.list.error, 6),
+            GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -471,7 +471,8 @@ deep::Shrunk ShrinkFirstFailure(std::uint64_t seed) {
   std::mt19937_64 random(seed);
   for (;;) {
     const Program program = model::RandomProgram(random, 60);
-    if (const auto difference = in_process::RunProgram<Implementation>(program)) {
+    if (const auto difference =
+            in_process::RunProgram<Implementation>(program)) {
       in_process::Runner<Implementation> runner;
       return deep::Shrink(runner, program, *difference);
     }

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "deep/run.h"
-#include "tests/in_process.h"
 #include "deep/shrink.h"
 #include "list/list.h"
 #include "model/program.h"
 #include "model/random_program.h"
 #include "tests/case_name.h"
+#include "tests/in_process.h"
 #include "undertest/element_texts.h"
 #include "undertest/list_concept.h"
 

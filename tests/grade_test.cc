@@ -1,5 +1,5 @@
-// The grading command's parts: reading the judge's result file, the table, JUnit XML, Gradescope's JSON, and text made valid for
-// them.
+// The grading command's parts: reading the judge's result file, the table,
+// JUnit XML, Gradescope's JSON, and text made valid for them.
 
 #include <gtest/gtest.h>
 
@@ -70,8 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "listcheck-deep-result 1\ndeep agrees\n", 1,
                    Deep::kFailedToRun, Verdict::kNotRun},
         ResultCase{"NoFile", "", 2, Deep::kFailedToRun, Verdict::kNotRun},
-        ResultCase{"NoDeepLine",
-                   "listcheck-deep-result 1\naxiom 1 fails\n", 0,
+        ResultCase{"NoDeepLine", "listcheck-deep-result 1\naxiom 1 fails\n", 0,
                    Deep::kFailedToRun, Verdict::kFails},
         ResultCase{"OtherHeader", "listcheck-deep: mind egyezett\n", 0,
                    Deep::kFailedToRun, Verdict::kNotRun}),

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/in_process.h"
 #include "list/list.h"
 #include "model/list_model.h"
 #include "tests/case_name.h"
+#include "tests/in_process.h"
 
 namespace {
 

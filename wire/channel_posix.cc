@@ -1,8 +1,8 @@
+#include "wire/channel.h"
+
 #include <errno.h>
 #include <poll.h>
 #include <unistd.h>
-
-#include "wire/channel.h"
 
 namespace wire {
 namespace {

@@ -4,11 +4,11 @@
 // a reply after every step of thousands of programs. The server reads its
 // requests from an anonymous pipe, as they come.
 
+#include "wire/channel.h"
+
 #include <windows.h>
 
 #include <algorithm>
-
-#include "wire/channel.h"
 
 namespace wire {
 namespace {

@@ -1,5 +1,6 @@
 #include "wire/protocol.h"
 
+#include <algorithm>
 #include <array>
 #include <numeric>
 
@@ -43,7 +44,8 @@ struct Reader {
   bool good = true;
 
   bool Bytes(char* data, std::size_t size) {
-    good = good && ReceiveAll(channel, data, size, timeout_ms) == Received::kAll;
+    good =
+        good && ReceiveAll(channel, data, size, timeout_ms) == Received::kAll;
     return good;
   }
   std::uint64_t Fixed(std::size_t size) {
@@ -180,10 +182,9 @@ bool IsCodeName(std::string_view name) {
 
 // A path or a list of them: no control characters but line ends.
 bool IsPathText(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 && c != '\n') return false;
-  }
-  return true;
+  return std::ranges::none_of(text, [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 && c != '\n';
+  });
 }
 
 }  // namespace
@@ -510,7 +511,7 @@ void AddFields(Digest& digest, const RecordFields& fields) {
   for (std::size_t i = 0; i < chain.size(); ++i) {
     digest.Add(chain[i].value);
     const std::uintptr_t previous = chain[i].previous;
-    digest.Add(previous == 0                                    ? kNone
+    digest.Add(previous == 0                               ? kNone
                : i > 0 && previous == chain[i - 1].address ? kTheOneBefore
                                                            : kElsewhere);
     if (current == kElsewhere && chain[i].address == fields.current) {

@@ -135,7 +135,6 @@ std::optional<Description> DecodeDescription(std::string_view body,
 std::optional<std::vector<BatchEntry>> DecodeDigests(std::string_view body,
                                                      std::size_t programs);
 
-
 // Reads a kObservations reply to `programs`: no more steps than a program
 // has, no more nodes than BatchBound allows after each.
 std::optional<std::vector<ObservedProgram>> DecodeObservations(

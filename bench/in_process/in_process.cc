@@ -3,13 +3,14 @@
 // bench/run can set the cost of the isolation beside it.
 //   deep_in_process [PROGRAMS]   exits 1 on the first difference
 
+#include "tests/in_process.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 
 #include "deep/run.h"
-#include "tests/in_process.h"
 #include "model/program.h"
 #include "model/random_program.h"
 #include "undertest/list_under_test.h"

@@ -2,10 +2,11 @@
 // CMake or compiler runs. Configuring a build folder notes the name of the
 // list type's folder; building it copies the programs built beforehand for
 // that name from %LISTCHECK_PREBUILT%\NAME\ to where a Visual Studio build
-// puts them (checker\Debug\, deep\Debug\), those of them that were built. A name with nothing built fails
-// as a compiler would; the name "stuck" never ends. A source folder
-// without CMakeLists.txt fails as CMake would, and each configure writes
-// its source folder to %LISTCHECK_STAND_IN_LOG%, where that is set.
+// puts them (checker\Debug\, deep\Debug\), those of them that were built. A
+// name with nothing built fails as a compiler would; the name "stuck" never
+// ends. A source folder without CMakeLists.txt fails as CMake would, and each
+// configure writes its source folder to %LISTCHECK_STAND_IN_LOG%, where that is
+// set.
 //   cmake -S SOURCE -B BUILD [-DLISTCHECK_LIST_DIR=FOLDER] ...
 //   cmake --build BUILD --config Debug ...
 

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <string_view>
 
-#include "tests/in_process.h"
 #include "list/list.h"
 #include "list/node_store.h"
 #include "model/list_model.h"
+#include "tests/in_process.h"
 
 namespace model {
 namespace {
