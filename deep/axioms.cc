@@ -106,6 +106,7 @@ std::optional<std::string> Ask(Session& session, model::Operation operation,
 }
 
 RemoteList& RemoteList::operator=(const RemoteList& other) {
+  if (this == &other) return *this;
   if (other.empty && session != nullptr && session->begun) {
     Ask(*session, model::Operation::kReset);
   }
