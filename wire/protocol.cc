@@ -170,14 +170,11 @@ std::optional<RecordFields> ReadFields(MemoryReader& in, std::uint32_t bound) {
 // A name spliced into C++ code: letters, digits and the few marks that
 // "ns::inner", "EmptyList()" and "List{}" need.
 bool IsCodeName(std::string_view name) {
-  for (const char c : name) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        (c >= '0' && c <= '9') || c == '_';
-    if (!letter && c != ':' && c != '(' && c != ')' && c != '{' && c != '}') {
-      return false;
-    }
-  }
-  return true;
+  constexpr std::string_view kMarks = "_:(){}";
+  return std::ranges::all_of(name, [kMarks](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (c >= '0' && c <= '9') || kMarks.find(c) != std::string_view::npos;
+  });
 }
 
 // A path or a list of them: no control characters but line ends.
@@ -213,7 +210,7 @@ std::string EncodeBatch(std::span<const model::Program> programs, char kind) {
   return std::move(out.bytes);
 }
 
-std::string EncodeBegin() { return std::string(1, kBegin); }
+std::string EncodeBegin() { return {kBegin}; }
 
 std::string EncodeStep(const model::Step& step, bool observe,
                        std::uint32_t bound) {
@@ -233,7 +230,7 @@ std::string EncodeDescribe(std::uint32_t bound) {
   return std::move(out.bytes);
 }
 
-std::string EncodeEnd() { return std::string(1, kEnd); }
+std::string EncodeEnd() { return {kEnd}; }
 
 std::optional<Request> ReceiveRequest(const Channel& channel) {
   Reader in{channel, -1};
