@@ -1,6 +1,7 @@
 #include "deep/axioms.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -131,18 +132,13 @@ bool IsEmpty(RemoteList list) {
 int Length(RemoteList list) {
   const std::optional<std::string> answer =
       Ask(*list.session, model::Operation::kLength);
+  if (!answer) return 0;
   long long value = 0;
-  bool negative = false;
-  if (answer) {
-    for (const char c : *answer) {
-      if (c == '-' && !negative && value == 0) {
-        negative = true;
-      } else if (c >= '0' && c <= '9' && value < (1LL << 40)) {
-        value = value * 10 + (c - '0');
-      }
-    }
+  const char* end = answer->data() + answer->size();
+  if (std::from_chars(answer->data(), end, value).ptr != end) {
+    Unfinished(*list.session, "a lista-típus megsértette az üzenetek rendjét");
+    return 0;
   }
-  value = negative ? -value : value;
   return static_cast<int>(std::clamp<long long>(
       value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }

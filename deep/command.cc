@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <unistd.h>
 #endif
 
 namespace deep {
@@ -159,23 +158,18 @@ std::string ServerBesideThis() {
   std::vector<wchar_t> path(32768);
   const DWORD size =
       GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  std::wstring wide(path.data(), size);
-  wide.resize(wide.find_last_of(L"\\/") + 1);
-  wide += L"listcheck-serve.exe";
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(),
-                                        static_cast<int>(wide.size()), nullptr,
-                                        0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                      text.data(), bytes, nullptr, nullptr);
-  return text;
+  const std::filesystem::path self(std::wstring(path.data(), size));
+  const std::u8string server =
+      self.parent_path().append(L"listcheck-serve.exe").u8string();
 #else
-  std::string path(4096, '\0');
-  const ssize_t size = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (size <= 0) return "listcheck-serve";
-  path.resize(static_cast<std::size_t>(size));
-  return path.substr(0, path.rfind('/') + 1) + "listcheck-serve";
+  std::error_code error;
+  const std::filesystem::path self =
+      std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "listcheck-serve";
+  const std::u8string server =
+      self.parent_path().append("listcheck-serve").u8string();
 #endif
+  return {server.begin(), server.end()};
 }
 
 std::string_view OutcomeWord(AxiomOutcome outcome) {
@@ -273,11 +267,7 @@ int Run(const Options& options) {
       if (report.back() != '\n') report += '\n';
     }
     Print(stdout, report);
-    write_result(axioms,
-                 start.words.find("sem tért vissza") != std::string::npos
-                     ? "hung"
-                     : "crashed",
-                 "");
+    write_result(axioms, start.hung ? "hung" : "crashed", "");
     return 1;
   }
   const wire::Subject subject = runner.isolation.subject;

@@ -17,11 +17,10 @@ std::uint32_t PictureBound(const model::ModelList& expected) {
   return static_cast<std::uint32_t>(expected.texts.size() + 3);
 }
 
-std::optional<Difference> CompareStep(const model::ModelList& after,
+std::optional<Difference> CompareStep(const model::ModelList& expected,
                                       const std::string& want,
                                       std::size_t index,
                                       const wire::Observation& seen) {
-  const model::ModelList& expected = after;
   if (seen.answer != want) {
     return Difference{index, "a válasz eltér", want, seen.answer};
   }

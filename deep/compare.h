@@ -26,10 +26,10 @@ std::uint32_t CompareBound(const model::ModelList& expected);
 std::uint32_t PictureBound(const model::ModelList& expected);
 
 // Compares what the server saw after step `index` of a program with the
-// model after it (`after`, whose answer to the step was `want`): the
+// model after it (`expected`, whose answer to the step was `want`): the
 // answer, then the flag, then the fields. Gives how they differ, without
 // its picture, or nothing.
-std::optional<Difference> CompareStep(const model::ModelList& after,
+std::optional<Difference> CompareStep(const model::ModelList& expected,
                                       const std::string& want,
                                       std::size_t index,
                                       const wire::Observation& seen);

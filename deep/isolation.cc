@@ -277,10 +277,10 @@ Start StartServer(Isolation& isolation) {
     start.ready = true;
     return start;
   }
-  const bool hung = reply == Reply::kTimedOut;
+  start.hung = reply == Reply::kTimedOut;
   const fence::Ending ending = EndServer(isolation, true);
   start.output = ending.output;
-  if (hung) {
+  if (start.hung) {
     start.words = "a lista-típus az első lépés előtt sem tért vissza " +
                   Seconds(isolation.start_timeout_ms) + " másodperc alatt";
   } else if (reply == Reply::kClosed && ending.signalled) {
@@ -308,9 +308,8 @@ std::optional<Difference> RunStepwise(Isolation& isolation,
   model::ModelList expected;
   for (std::size_t i = 0; i < program.size(); ++i) {
     const model::Step& step = program[i];
-    model::ModelList after = expected;
-    const std::string want = model::ModelAnswer(after, step);
-    const std::uint32_t bound = CompareBound(after);
+    const std::string want = model::ModelAnswer(expected, step);
+    const std::uint32_t bound = CompareBound(expected);
     if (!wire::SendAll(channel, wire::EncodeStep(step, true, bound))) {
       return Died(isolation, i, false);
     }
@@ -336,9 +335,10 @@ std::optional<Difference> RunStepwise(Isolation& isolation,
     const std::optional<wire::Observation> seen =
         wire::DecodeObservation(message.body, bound);
     if (!seen) return BrokeProtocol(isolation, i);
-    std::optional<Difference> difference = CompareStep(after, want, i, *seen);
+    std::optional<Difference> difference =
+        CompareStep(expected, want, i, *seen);
     if (difference) {
-      const std::uint32_t picture = PictureBound(after);
+      const std::uint32_t picture = PictureBound(expected);
       if (!wire::SendAll(channel, wire::EncodeDescribe(picture))) {
         return Died(isolation, i, false);
       }
@@ -351,11 +351,10 @@ std::optional<Difference> RunStepwise(Isolation& isolation,
           reply == Reply::kGot ? wire::DecodeDescription(message.body, picture)
                                : std::nullopt;
       if (!description) return BrokeProtocol(isolation, i);
-      difference->picture = DrawnActual(*description, after);
+      difference->picture = DrawnActual(*description, expected);
       wire::SendAll(channel, wire::EncodeEnd());
       return difference;
     }
-    expected = std::move(after);
   }
   wire::SendAll(channel, wire::EncodeEnd());
   return std::nullopt;

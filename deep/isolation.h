@@ -56,6 +56,7 @@ struct Isolation {
 struct Start {
   bool ready = false;
   bool started = false;  // the program ran at all
+  bool hung = false;     // it said nothing within the start limit
   std::string words;
   std::string output;  // what it wrote before it ended
 };

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "deep/compare.h"
@@ -32,17 +31,15 @@ std::optional<deep::Difference> RunProgram(const model::Program& program) {
   model::ModelList expected;
   wire::Observation seen;
   for (std::size_t i = 0; i < program.size(); ++i) {
-    model::ModelList after = expected;
-    const std::string want = model::ModelAnswer(after, program[i]);
+    const std::string want = model::ModelAnswer(expected, program[i]);
     serve::Observe<Implementation>(list, program[i], true,
-                                   deep::CompareBound(after), seen);
-    if (auto difference = deep::CompareStep(after, want, i, seen)) {
+                                   deep::CompareBound(expected), seen);
+    if (auto difference = deep::CompareStep(expected, want, i, seen)) {
       difference->picture = deep::DrawnActual(
-          serve::Describe<Implementation>(list, deep::PictureBound(after)),
-          after);
+          serve::Describe<Implementation>(list, deep::PictureBound(expected)),
+          expected);
       return difference;
     }
-    expected = std::move(after);
   }
   return std::nullopt;
 }
