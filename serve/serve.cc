@@ -52,53 +52,60 @@ std::string ThrownWords() {
   }
 }
 
-// Runs every program of a batch from the empty list and gives the digest
-// of what each showed, or that it threw.
+// Runs `program` from the empty list, adding what each step showed to
+// `digest` and, where `kept` is given, keeping it there (else in
+// `scratch`); what it threw, if it threw. A program that throws ends there,
+// as a list held in a local variable would.
+std::optional<std::string> RunProgram(UnderWay& under_way,
+                                      const model::Program& program,
+                                      wire::Digest& digest,
+                                      std::vector<wire::Observation>* kept,
+                                      wire::Observation& scratch) {
+  try {
+    under_way.Begin();
+    std::uint32_t bound = 1;
+    for (const model::Step& step : program) {
+      bound = wire::BatchBound(bound, step);
+      wire::Observation& seen =
+          kept != nullptr ? kept->emplace_back() : scratch;
+      StepUnderTest(step, true, bound, seen);
+      wire::AddStep(digest, seen.answer, seen.flag);
+      if (seen.fields) wire::AddFields(digest, *seen.fields);
+    }
+    under_way.End();
+    return std::nullopt;
+  } catch (...) {
+    under_way.End();
+    // The step that threw saw nothing.
+    if (kept != nullptr && !kept->empty()) kept->pop_back();
+    return ThrownWords();
+  }
+}
+
+// A batch: the digest of what each program showed, or that it threw.
 std::vector<wire::BatchEntry> RunBatch(
     UnderWay& under_way, std::span<const model::Program> programs) {
   std::vector<wire::BatchEntry> entries(programs.size());
-  wire::Observation seen;
+  wire::Observation scratch;
   for (std::size_t i = 0; i < programs.size(); ++i) {
     wire::Digest digest;
-    try {
-      under_way.Begin();
-      std::uint32_t bound = 1;
-      for (const model::Step& step : programs[i]) {
-        bound = wire::BatchBound(bound, step);
-        StepUnderTest(step, true, bound, seen);
-        wire::AddStep(digest, seen.answer, seen.flag);
-        if (seen.fields) wire::AddFields(digest, *seen.fields);
-      }
-      under_way.End();
-      entries[i].digest = digest.value;
-    } catch (...) {
-      under_way.running = false;  // gone with the exception's unwinding
-      entries[i].threw = true;
-    }
+    entries[i].threw =
+        RunProgram(under_way, programs[i], digest, nullptr, scratch)
+            .has_value();
+    entries[i].digest = entries[i].threw ? 0 : digest.value;
   }
   return entries;
 }
 
-// Runs every program of a batch from the empty list and gives what each
-// showed at every step it ran.
+// A batch: what each program showed at every step it ran.
 std::vector<wire::ObservedProgram> RunObserved(
     UnderWay& under_way, std::span<const model::Program> programs) {
   std::vector<wire::ObservedProgram> observed(programs.size());
+  wire::Observation scratch;
   for (std::size_t i = 0; i < programs.size(); ++i) {
-    try {
-      under_way.Begin();
-      std::uint32_t bound = 1;
-      for (const model::Step& step : programs[i]) {
-        bound = wire::BatchBound(bound, step);
-        StepUnderTest(step, true, bound, observed[i].steps.emplace_back());
-      }
-      under_way.End();
-    } catch (...) {
-      under_way.running = false;
-      // The step that threw saw nothing.
-      if (!observed[i].steps.empty()) observed[i].steps.pop_back();
-      observed[i].thrown = ThrownWords();
-    }
+    wire::Digest unused;
+    observed[i].thrown =
+        RunProgram(under_way, programs[i], unused, &observed[i].steps, scratch);
   }
   return observed;
 }
@@ -128,7 +135,7 @@ std::vector<wire::ObservedProgram> RunObserved(
           StepUnderTest(request->step, request->observe, request->bound, seen);
           reply = wire::EncodeObserved(seen);
         } catch (...) {
-          under_way.running = false;
+          under_way.End();
           reply = wire::EncodeThrew(ThrownWords());
         }
         break;
