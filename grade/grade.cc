@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "grade/run.h"
@@ -22,6 +23,13 @@ std::string LastLines(const std::string& text, std::size_t lines) {
     if (start + 1 < text.size()) --lines;
   }
   return text.substr(start == 0 ? 0 : start + 1);
+}
+
+// The first word of `text`, and what follows the space after it.
+std::pair<std::string_view, std::string_view> FirstWord(std::string_view text) {
+  const std::size_t space = text.find(' ');
+  if (space == std::string_view::npos) return {text, {}};
+  return {text.substr(0, space), text.substr(space + 1)};
 }
 
 // The whole of a small file, or "" when there is none.
@@ -71,21 +79,11 @@ void ReadResult(const std::string& file, int status, FolderResult& result) {
     const std::size_t end = std::min(file.find('\n', at), file.size());
     const std::string_view line(file.data() + at, end - at);
     at = end + 1;
-    const std::size_t space = line.find(' ');
-    const std::string_view key = line.substr(0, space);
-    const std::string_view value =
-        space == std::string_view::npos ? "" : line.substr(space + 1);
+    const auto [key, value] = FirstWord(line);
     if (key == "axiom") {
       // "N OUTCOME LINE"
-      const std::size_t first = value.find(' ');
-      const std::size_t second = value.find(' ', first + 1);
-      const std::string_view number = value.substr(0, first);
-      const std::string_view outcome = value.substr(
-          first + 1, second == std::string_view::npos ? std::string_view::npos
-                                                      : second - first - 1);
-      const std::string_view text = second == std::string_view::npos
-                                        ? std::string_view()
-                                        : value.substr(second + 1);
+      const auto [number, rest] = FirstWord(value);
+      const auto [outcome, text] = FirstWord(rest);
       for (std::size_t i = 0; i < kAxioms.size(); ++i) {
         if (number != std::to_string(kAxioms[i])) continue;
         if (outcome == "holds") {
