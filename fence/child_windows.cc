@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "fence/command_line.h"
+
 namespace fence {
 namespace {
 
@@ -67,22 +69,13 @@ std::string Utf8(const std::wstring& wide) {
   return text;
 }
 
-// The command line of `command` and the two handles, quoted as the C
-// runtime splits it.
+// The command line of `command` and the two handles.
 std::wstring CommandLine(const std::vector<std::string>& command, HANDLE read,
                          HANDLE write) {
   std::wstring line;
   for (const std::string& argument : command) {
     if (!line.empty()) line += L' ';
-    line += L'"';
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, argument.data(),
-                            static_cast<int>(argument.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, argument.data(),
-                        static_cast<int>(argument.size()), wide.data(), size);
-    line += wide;
-    line += L'"';
+    line += QuotedArgument(argument);
   }
   line += L' ' + std::to_wstring(Value(read)) + L' ' +
           std::to_wstring(Value(write));

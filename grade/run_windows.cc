@@ -8,41 +8,12 @@
 #include <array>
 #include <string>
 
+#include "fence/command_line.h"
+
 namespace grade {
 namespace {
 
 constexpr std::size_t kKeptOutput = std::size_t{1} << 20;
-
-std::wstring Wide(const std::string& text) {
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size > 0 ? size - 1 : 0), L'\0');
-  if (size > 1) {
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
-  }
-  return wide;
-}
-
-// One argument as the C runtime splits a command line.
-std::wstring Quoted(const std::string& word) {
-  std::wstring wide = Wide(word);
-  if (!wide.empty() && wide.find_first_of(L" \t\"") == std::wstring::npos) {
-    return wide;
-  }
-  std::wstring out = L"\"";
-  std::size_t backslashes = 0;
-  for (const wchar_t c : wide) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  return out + L"\"";
-}
 
 }  // namespace
 
@@ -66,7 +37,7 @@ Ran RunCommand(const std::vector<std::string>& command,
   std::wstring line;
   for (const std::string& word : command) {
     if (!line.empty()) line += L' ';
-    line += Quoted(word);
+    line += fence::QuotedArgument(word);
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
@@ -76,7 +47,7 @@ Ran RunCommand(const std::vector<std::string>& command,
   startup.hStdError = output;
   PROCESS_INFORMATION process{};
   HANDLE job = CreateJobObjectW(nullptr, nullptr);
-  const std::wstring directory = Wide(folder);
+  const std::wstring directory = fence::Wide(folder);
   if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
                      CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
                      folder.empty() ? nullptr : directory.c_str(), &startup,
