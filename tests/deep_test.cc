@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <type_traits>
 
+#include "deep/compare.h"
 #include "deep/run.h"
 #include "deep/shrink.h"
 #include "list/list.h"
@@ -17,6 +19,7 @@
 #include "tests/in_process.h"
 #include "undertest/element_texts.h"
 #include "undertest/list_concept.h"
+#include "wire/names.h"
 
 namespace shapes {
 
@@ -323,6 +326,37 @@ struct Implementation {
 
 }  // namespace arrival
 
+// list/'s fields with an InsertAfter that leaves the cursor where it was:
+// a fault that only the links show.
+namespace cursor_stays {
+
+struct List : list::List {};
+using ElementText = list::ElementText;
+
+bool IsEmpty(List l) { return list::IsEmpty(l); }
+std::int16_t Length(List l) { return list::Length(l); }
+void ReadCurrent(List& l, ElementText& t) { list::ReadCurrent(l, t); }
+bool IsFirst(List& l) { return list::IsFirst(l); }
+bool IsLast(List& l) { return list::IsLast(l); }
+bool TakeError(List& l) { return list::TakeError(l); }
+void ToFirst(List& l) { list::ToFirst(l); }
+void ToLast(List& l) { list::ToLast(l); }
+void Next(List& l) { list::Next(l); }
+void InsertAfter(List& l, const ElementText& t) {
+  list::ListNode* const was = l.current;
+  list::InsertAfter(l, t);
+  if (was != nullptr) l.current = was;
+}
+void InsertBefore(List& l, const ElementText& t) { list::InsertBefore(l, t); }
+
+struct Implementation {
+  using List = cursor_stays::List;
+  using ElementText = list::ElementText;
+  static List Empty() { return List{list::EmptyList}; }
+};
+
+}  // namespace cursor_stays
+
 // list/ behind a text record of 8 characters.
 namespace short_text {
 
@@ -417,6 +451,51 @@ TEST(RunProgramTest, ListTypeOfThisProjectAgreesWithTheModel) {
         in_process::RunProgram<Ours>(model::RandomProgram(random, 60));
     ASSERT_FALSE(difference) << difference->what << ": " << difference->actual;
   }
+}
+
+// The fields the judge's model digest reads, as the server would say.
+template <typename Implementation>
+wire::Names FieldNames() {
+  using List = typename Implementation::List;
+  wire::Names names;
+  names.error_field = serve::HasErrorField<List>;
+  names.count_field = serve::HasCountField<List>;
+  names.link_fields = serve::HasDataModelFields<List>;
+  return names;
+}
+
+// The server's digest of a program and the judge's of the model are equal
+// exactly where the step-by-step comparison finds no difference: a batch
+// then misses no fault and blames none that is not there.
+template <typename Implementation>
+void ExpectDigestsAgreeWithTheComparison(std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  int differing = 0;
+  for (int i = 0; i < 300; ++i) {
+    const Program program = model::RandomProgram(random, 60);
+    const bool differs =
+        in_process::RunProgram<Implementation>(program).has_value();
+    differing += differs ? 1 : 0;
+    EXPECT_EQ(in_process::BatchDigest<Implementation>(program) !=
+                  deep::ModelDigest(program, FieldNames<Implementation>()),
+              differs)
+        << "program " << i;
+  }
+  if (!std::is_same_v<Implementation, Ours>) {
+    EXPECT_GT(differing, 0) << "no program shows the fault";
+  }
+}
+
+TEST(DigestTest, AgreesWithTheComparisonForACorrectListWithItsFields) {
+  ExpectDigestsAgreeWithTheComparison<Ours>(5);
+}
+
+TEST(DigestTest, AgreesWithTheComparisonForAFaultyListWithoutFields) {
+  ExpectDigestsAgreeWithTheComparison<arrival::Implementation>(6);
+}
+
+TEST(DigestTest, AgreesWithTheComparisonForAFaultInTheLinks) {
+  ExpectDigestsAgreeWithTheComparison<cursor_stays::Implementation>(7);
 }
 
 }  // namespace
