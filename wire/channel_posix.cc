@@ -1,8 +1,9 @@
 #include "wire/channel.h"
 
-#include <errno.h>
 #include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace wire {
 namespace {
