@@ -60,12 +60,13 @@ std::uint64_t ModelDigest(const model::Program& program,
                           const wire::Names& names) {
   wire::Digest digest;
   model::ModelList expected;
+  wire::RecordFields fields;
   for (const model::Step& step : program) {
     const std::string answer = model::ModelAnswer(expected, step);
     wire::AddStep(digest, answer, expected.error);
     if (names.link_fields) {
-      wire::AddFields(digest, FieldsOfModel(expected, names.error_field,
-                                            names.count_field));
+      FieldsOfModel(expected, names.error_field, names.count_field, fields);
+      wire::AddFields(digest, fields);
     }
   }
   return digest.value;

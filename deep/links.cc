@@ -161,19 +161,23 @@ std::vector<std::string> DrawnFields(const wire::RecordFields& fields,
   return lines;
 }
 
-wire::RecordFields FieldsOfModel(const model::ModelList& expected,
-                                 bool error_field, bool count_field) {
+void FieldsOfModel(const model::ModelList& expected, bool error_field,
+                   bool count_field, wire::RecordFields& fields) {
   // Nodes numbered from 1 in list order; 0 is none.
-  wire::RecordFields fields;
   const std::size_t size = expected.texts.size();
   fields.chain.resize(size);
   for (std::size_t i = 0; i < size; ++i) {
-    fields.chain[i] = {i + 1, i + 1 < size ? i + 2 : 0, i, expected.texts[i]};
+    wire::RecordFields::Node& node = fields.chain[i];
+    node.address = i + 1;
+    node.next = i + 1 < size ? i + 2 : 0;
+    node.previous = i;
+    node.value.assign(expected.texts[i]);
   }
   fields.current = expected.cursor ? *expected.cursor + 1 : 0;
+  fields.error.reset();
+  fields.count.reset();
   if (error_field) fields.error = expected.error;
   if (count_field) fields.count = expected.count;
-  return fields;
 }
 
 }  // namespace deep

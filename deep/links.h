@@ -34,10 +34,11 @@ std::vector<std::string> DrawnFields(const wire::RecordFields& fields,
                                      long long count, bool error,
                                      std::size_t bound);
 
-// The fields of a list that agrees with `expected`, as the server would
-// read them: error and count fields only where the list type has them.
-wire::RecordFields FieldsOfModel(const model::ModelList& expected,
-                                 bool error_field, bool count_field);
+// Makes `fields` those of a list that agrees with `expected`, as the server
+// would read them: error and count fields only where the list type has
+// them. Into a caller's record, whose room the digest of every step reuses.
+void FieldsOfModel(const model::ModelList& expected, bool error_field,
+                   bool count_field, wire::RecordFields& fields);
 
 }  // namespace deep
 

@@ -480,17 +480,17 @@ std::optional<std::vector<ObservedProgram>> DecodeObservations(
 
 void Digest::Add(std::string_view bytes) {
   Add(std::uint64_t{bytes.size()});
-  for (const char byte : bytes) {
-    value ^= static_cast<unsigned char>(byte);
-    value *= 1099511628211ULL;
+  // Eight bytes a word, the last one filled with zeros: the size told the
+  // words apart.
+  for (std::size_t at = 0; at < bytes.size(); at += 8) {
+    const std::size_t size = std::min<std::size_t>(8, bytes.size() - at);
+    Add(DecodeNumber(bytes.data() + at, size));
   }
 }
 
 void Digest::Add(std::uint64_t number) {
-  for (std::size_t i = 0; i < 8; ++i) {
-    value ^= (number >> (8 * i)) & 0xFF;
-    value *= 1099511628211ULL;
-  }
+  value = (value ^ number) * 0x9E3779B97F4A7C15ULL;
+  value ^= value >> 29;
 }
 
 void AddStep(Digest& digest, std::string_view answer, bool flag) {

@@ -148,10 +148,12 @@ inline std::uint32_t BatchBound(std::uint32_t bound, const model::Step& step) {
   return model::IsInsertion(step.operation) ? bound + 1 : bound;
 }
 
-// A running digest of what a program's steps showed: FNV-1a over a form of
-// each step in which a correct list type and the model look alike (nodes by
-// their place, not their addresses). Equal digests mean the same answers,
-// flags and, where compared, fields.
+// A running digest of what a program's steps showed, a word at a time
+// (a multiply and a shift each), over a form of each step in which a
+// correct list type and the model look alike (nodes by their place, not
+// their addresses). Equal digests mean the same answers, flags and, where
+// compared, fields; a collision needs a fault that the digest's 64 bits
+// happen to hide.
 struct Digest {
   std::uint64_t value = 14695981039346656037ULL;
   void Add(std::string_view bytes);
