@@ -56,8 +56,10 @@ std::string DrawnActual(const wire::Description& description,
        model::StateLine(description.length, description.flag)});
 }
 
-std::uint64_t ModelDigest(const model::Program& program,
-                          const wire::Names& names) {
+std::vector<std::uint64_t> ModelDigests(const model::Program& program,
+                                        const wire::Names& names) {
+  std::vector<std::uint64_t> digests;
+  digests.reserve(program.size());
   wire::Digest digest;
   model::ModelList expected;
   wire::RecordFields fields;
@@ -68,8 +70,9 @@ std::uint64_t ModelDigest(const model::Program& program,
       FieldsOfModel(expected, names.error_field, names.count_field, fields);
       wire::AddFields(digest, fields);
     }
+    digests.push_back(digest.value);
   }
-  return digest.value;
+  return digests;
 }
 
 }  // namespace deep

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "deep/run.h"
 #include "model/list_model.h"
@@ -39,10 +40,11 @@ std::optional<Difference> CompareStep(const model::ModelList& expected,
 std::string DrawnActual(const wire::Description& description,
                         const model::ModelList& expected);
 
-// The digest (wire::Digest) that a server shows for `program` on a list
-// type that agrees with the model; `names` says which fields it reads.
-std::uint64_t ModelDigest(const model::Program& program,
-                          const wire::Names& names);
+// The running digests (wire::Digest), one after each step, that a server
+// shows for `program` on a list type that agrees with the model; `names`
+// says which fields it reads.
+std::vector<std::uint64_t> ModelDigests(const model::Program& program,
+                                        const wire::Names& names);
 
 }  // namespace deep
 

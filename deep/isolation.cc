@@ -1,5 +1,6 @@
 #include "deep/isolation.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -161,20 +162,19 @@ Reply AwaitReply(const Isolation& isolation, std::string_view kinds,
                                                             : Reply::kBroken;
 }
 
-// The first difference of each program of `differing`, the findings of
-// `outcome` in order, from what the server saw at every step. One that it
-// cannot tell stays without, to be run step by step.
+// The difference of each program of `differing` at its step of `at`, into
+// the findings of `outcome` with no difference yet, in order, from what the
+// server sees there when it runs the program again. One that it cannot
+// tell stays without, to be run step by step.
 void FindDifferences(Isolation& isolation,
                      const std::vector<model::Program>& differing,
+                     const std::vector<std::uint32_t>& at,
                      BatchOutcome& outcome) {
   const wire::Channel& channel = isolation.child.channel;
-  if (!wire::SendAll(channel,
-                     wire::EncodeBatch(differing, wire::kRunObserved))) {
-    return;
-  }
-  std::optional<std::vector<wire::ObservedProgram>> observed;
+  if (!wire::SendAll(channel, wire::EncodeObserveAt(differing, at))) return;
+  std::optional<std::vector<wire::ObservedAt>> observed;
   // The replies of the batches sent before this request come first.
-  constexpr std::array<char, 2> kKinds = {wire::kObservations, wire::kDigests};
+  constexpr std::array<char, 2> kKinds = {wire::kObservedAt, wire::kDigests};
   for (;;) {
     wire::Message message;
     if (AwaitReply(isolation, {kKinds.data(), kKinds.size()},
@@ -185,7 +185,7 @@ void FindDifferences(Isolation& isolation,
       isolation.early.push_back(std::move(message));
       continue;
     }
-    observed = wire::DecodeObservations(message.body, differing);
+    observed = wire::DecodeObservedAt(message.body, differing, at);
     break;
   }
   if (!observed) {
@@ -193,20 +193,18 @@ void FindDifferences(Isolation& isolation,
     static_cast<void>(EndServer(isolation, true));
     return;
   }
-  for (std::size_t i = 0; i < differing.size(); ++i) {
-    const model::Program& program = differing[i];
-    const wire::ObservedProgram& seen = (*observed)[i];
+  std::size_t next = 0;
+  for (Finding& finding : outcome.findings) {
+    if (finding.difference) continue;
+    const std::size_t i = next++;
+    if (!(*observed)[i].seen) continue;
     model::ModelList expected;
-    std::optional<Difference>& difference = outcome.findings[i].difference;
-    for (std::size_t step = 0; step < seen.steps.size() && !difference;
-         ++step) {
-      const std::string want = model::ModelAnswer(expected, program[step]);
-      difference = CompareStep(expected, want, step, seen.steps[step]);
+    std::string want;
+    for (std::size_t step = 0; step <= at[i]; ++step) {
+      want = model::ModelAnswer(expected, differing[i][step]);
     }
-    if (!difference && seen.thrown) {
-      difference = Difference{seen.steps.size(), "a lépés kivételt dobott", "",
-                              *seen.thrown, Failure::kThrew};
-    }
+    finding.difference =
+        CompareStep(expected, want, at[i], *(*observed)[i].seen);
   }
 }
 
@@ -367,7 +365,7 @@ void SendBatch(Isolation& isolation, std::span<const model::Program> programs) {
   sent.programs.assign(programs.begin(), programs.end());
   sent.digests.reserve(programs.size());
   for (const model::Program& program : programs) {
-    sent.digests.push_back(ModelDigest(program, isolation.subject.names));
+    sent.digests.push_back(ModelDigests(program, isolation.subject.names));
   }
   isolation.expected.push_back(std::move(sent));
   // A server that died says so on receiving.
@@ -384,7 +382,6 @@ BatchOutcome ReceiveBatch(Isolation& isolation) {
   }
   const Isolation::Sent sent = std::move(isolation.expected.front());
   isolation.expected.pop_front();
-  const std::vector<std::uint64_t>& expected = sent.digests;
   wire::Message message;
   Reply reply = Reply::kGot;
   if (isolation.early.empty()) {
@@ -396,9 +393,18 @@ BatchOutcome ReceiveBatch(Isolation& isolation) {
   }
   std::optional<std::vector<wire::BatchEntry>> entries;
   if (reply == Reply::kGot) {
-    entries = wire::DecodeDigests(message.body, expected.size());
+    entries = wire::DecodeDigests(message.body, sent.programs);
   }
-  if (!entries) {
+  // A program that did not throw ran every step.
+  const auto complete = [&sent](const std::vector<wire::BatchEntry>& all) {
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if (!all[i].thrown && all[i].digests.size() != sent.programs[i].size()) {
+        return false;
+      }
+    }
+    return true;
+  };
+  if (!entries || !complete(*entries)) {
     // Ended, too slow, or cut off or garbled: not to be trusted.
     outcome.run_again = true;
     outcome.died = reply == Reply::kClosed;
@@ -406,14 +412,24 @@ BatchOutcome ReceiveBatch(Isolation& isolation) {
     return outcome;
   }
   std::vector<model::Program> differing;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
+  std::vector<std::uint32_t> at;
+  for (std::size_t i = 0; i < sent.programs.size(); ++i) {
     const wire::BatchEntry& entry = (*entries)[i];
-    if (entry.threw || entry.digest != expected[i]) {
+    const std::vector<std::uint64_t>& expected = sent.digests[i];
+    const auto first = std::ranges::mismatch(entry.digests, expected).in1;
+    const auto step = static_cast<std::size_t>(first - entry.digests.begin());
+    if (first != entry.digests.end()) {
+      // The first step whose digest differs: there the program differs.
       outcome.findings.push_back(Finding{i, std::nullopt});
       differing.push_back(sent.programs[i]);
+      at.push_back(static_cast<std::uint32_t>(step));
+    } else if (entry.thrown) {
+      outcome.findings.push_back(
+          Finding{i, Difference{step, "a lépés kivételt dobott", "",
+                                *entry.thrown, Failure::kThrew}});
     }
   }
-  if (!differing.empty()) FindDifferences(isolation, differing, outcome);
+  if (!differing.empty()) FindDifferences(isolation, differing, at, outcome);
   return outcome;
 }
 

@@ -40,10 +40,11 @@ struct Isolation {
   int timeout_ms = 1000;            // the longest a step may take
   int start_timeout_ms = 11000;     // the longest a start may take
   wire::Subject subject;            // as the server said at its start
-  // The batches sent and not yet received, with the model's digests.
+  // The batches sent and not yet received, with the model's running
+  // digests of each program.
   struct Sent {
     std::vector<model::Program> programs;
-    std::vector<std::uint64_t> digests;
+    std::vector<std::vector<std::uint64_t>> digests;
   };
   std::deque<Sent> expected;
   // Their replies that came while the judge waited for another.

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "serve/observe.h"
@@ -52,60 +53,59 @@ std::string ThrownWords() {
   }
 }
 
-// Runs `program` from the empty list, adding what each step showed to
-// `digest` and, where `kept` is given, keeping it there (else in
-// `scratch`); what it threw, if it threw. A program that throws ends there,
+// Runs `program` from the empty list, every step observed as a batch
+// observes it, up to and with step `last`: the running digest after each
+// step into `digests` where that is given, and what the last step run saw
+// in `seen`. What it threw, if it threw; a program that throws ends there,
 // as a list held in a local variable would.
 std::optional<std::string> RunProgram(UnderWay& under_way,
                                       const model::Program& program,
-                                      wire::Digest& digest,
-                                      std::vector<wire::Observation>* kept,
-                                      wire::Observation& scratch) {
+                                      std::size_t last,
+                                      std::vector<std::uint64_t>* digests,
+                                      wire::Observation& seen) {
   try {
     under_way.Begin();
     std::uint32_t bound = 1;
-    for (const model::Step& step : program) {
-      bound = wire::BatchBound(bound, step);
-      wire::Observation& seen =
-          kept != nullptr ? kept->emplace_back() : scratch;
-      StepUnderTest(step, true, bound, seen);
+    wire::Digest digest;
+    for (std::size_t i = 0; i < program.size() && i <= last; ++i) {
+      bound = wire::BatchBound(bound, program[i]);
+      StepUnderTest(program[i], true, bound, seen);
+      if (digests == nullptr) continue;
       wire::AddStep(digest, seen.answer, seen.flag);
       if (seen.fields) wire::AddFields(digest, *seen.fields);
+      digests->push_back(digest.value);
     }
     under_way.End();
     return std::nullopt;
   } catch (...) {
     under_way.End();
-    // The step that threw saw nothing.
-    if (kept != nullptr && !kept->empty()) kept->pop_back();
     return ThrownWords();
   }
 }
 
-// A batch: the digest of what each program showed, or that it threw.
+// A batch: each program's running digests, and what it threw.
 std::vector<wire::BatchEntry> RunBatch(
     UnderWay& under_way, std::span<const model::Program> programs) {
   std::vector<wire::BatchEntry> entries(programs.size());
-  wire::Observation scratch;
+  wire::Observation seen;
   for (std::size_t i = 0; i < programs.size(); ++i) {
-    wire::Digest digest;
-    entries[i].threw =
-        RunProgram(under_way, programs[i], digest, nullptr, scratch)
-            .has_value();
-    entries[i].digest = entries[i].threw ? 0 : digest.value;
+    entries[i].digests.reserve(programs[i].size());
+    entries[i].thrown = RunProgram(under_way, programs[i], programs[i].size(),
+                                   &entries[i].digests, seen);
   }
   return entries;
 }
 
-// A batch: what each program showed at every step it ran.
-std::vector<wire::ObservedProgram> RunObserved(
-    UnderWay& under_way, std::span<const model::Program> programs) {
-  std::vector<wire::ObservedProgram> observed(programs.size());
-  wire::Observation scratch;
+// Each program run again up to its step of `at`, and what that step saw.
+std::vector<wire::ObservedAt> ObserveAt(
+    UnderWay& under_way, std::span<const model::Program> programs,
+    std::span<const std::uint32_t> at) {
+  std::vector<wire::ObservedAt> observed(programs.size());
   for (std::size_t i = 0; i < programs.size(); ++i) {
-    wire::Digest unused;
+    wire::Observation seen;
     observed[i].thrown =
-        RunProgram(under_way, programs[i], unused, &observed[i].steps, scratch);
+        RunProgram(under_way, programs[i], at[i], nullptr, seen);
+    if (!observed[i].thrown) observed[i].seen = std::move(seen);
   }
   return observed;
 }
@@ -122,9 +122,9 @@ std::vector<wire::ObservedProgram> RunObserved(
       case wire::kRunBatch:
         reply = wire::EncodeDigests(RunBatch(under_way, request->programs));
         break;
-      case wire::kRunObserved:
-        reply =
-            wire::EncodeObservations(RunObserved(under_way, request->programs));
+      case wire::kObserveAt:
+        reply = wire::EncodeObservedAt(
+            ObserveAt(under_way, request->programs, request->at));
         break;
       case wire::kBegin:
         under_way.Begin();

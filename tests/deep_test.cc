@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "deep/compare.h"
 #include "deep/run.h"
@@ -464,22 +466,29 @@ wire::Names FieldNames() {
   return names;
 }
 
-// The server's digest of a program and the judge's of the model are equal
-// exactly where the step-by-step comparison finds no difference: a batch
-// then misses no fault and blames none that is not there.
+// The server's running digests of a program and the judge's of the model
+// first differ exactly at the step where the step-by-step comparison finds
+// the first difference: a batch then misses no fault, blames none that is
+// not there, and names the step.
 template <typename Implementation>
 void ExpectDigestsAgreeWithTheComparison(std::uint64_t seed) {
   std::mt19937_64 random(seed);
   int differing = 0;
   for (int i = 0; i < 300; ++i) {
     const Program program = model::RandomProgram(random, 60);
-    const bool differs =
-        in_process::RunProgram<Implementation>(program).has_value();
-    differing += differs ? 1 : 0;
-    EXPECT_EQ(in_process::BatchDigest<Implementation>(program) !=
-                  deep::ModelDigest(program, FieldNames<Implementation>()),
-              differs)
-        << "program " << i;
+    const auto difference = in_process::RunProgram<Implementation>(program);
+    const std::vector<std::uint64_t> seen =
+        in_process::BatchDigests<Implementation>(program);
+    const std::vector<std::uint64_t> expected =
+        deep::ModelDigests(program, FieldNames<Implementation>());
+    const auto first = std::ranges::mismatch(seen, expected).in1;
+    ASSERT_EQ(first == seen.end(), !difference) << "program " << i;
+    if (difference) {
+      ++differing;
+      EXPECT_EQ(static_cast<std::size_t>(first - seen.begin()),
+                difference->step)
+          << "program " << i;
+    }
   }
   if (!std::is_same_v<Implementation, Ours>) {
     EXPECT_GT(differing, 0) << "no program shows the fault";

@@ -44,10 +44,12 @@ std::optional<deep::Difference> RunProgram(const model::Program& program) {
   return std::nullopt;
 }
 
-// The digest the server sends for `program` in a batch.
+// The running digests the server sends for `program` in a batch, one
+// after each step.
 template <typename Implementation>
-std::uint64_t BatchDigest(const model::Program& program) {
+std::vector<std::uint64_t> BatchDigests(const model::Program& program) {
   typename Implementation::List list = Implementation::Empty();
+  std::vector<std::uint64_t> digests;
   wire::Digest digest;
   wire::Observation seen;
   std::uint32_t bound = 1;
@@ -56,8 +58,9 @@ std::uint64_t BatchDigest(const model::Program& program) {
     serve::Observe<Implementation>(list, step, true, bound, seen);
     wire::AddStep(digest, seen.answer, seen.flag);
     if (seen.fields) wire::AddFields(digest, *seen.fields);
+    digests.push_back(digest.value);
   }
-  return digest.value;
+  return digests;
 }
 
 // Compares the fields of `list` with `expected`, as the judge compares what

@@ -193,8 +193,9 @@ std::size_t EncodedSize(const model::Program& program) {
                          });
 }
 
-std::string EncodeBatch(std::span<const model::Program> programs, char kind) {
-  Writer body;
+namespace {
+
+void WritePrograms(Writer& body, std::span<const model::Program> programs) {
   body.Number(static_cast<std::uint32_t>(programs.size()));
   for (const model::Program& program : programs) {
     body.Number(static_cast<std::uint32_t>(program.size()));
@@ -203,11 +204,23 @@ std::string EncodeBatch(std::span<const model::Program> programs, char kind) {
       body.Text(step.text);
     }
   }
-  // The size first, so that the server reads the request in one go.
-  Writer out;
-  out.Byte(kind);
-  out.Text(body.bytes);
-  return std::move(out.bytes);
+}
+
+}  // namespace
+
+// The size first, so that the server reads the request in one go.
+std::string EncodeBatch(std::span<const model::Program> programs) {
+  Writer body;
+  WritePrograms(body, programs);
+  return Framed(kRunBatch, body);
+}
+
+std::string EncodeObserveAt(std::span<const model::Program> programs,
+                            std::span<const std::uint32_t> at) {
+  Writer body;
+  WritePrograms(body, programs);
+  for (const std::uint32_t step : at) body.Number(step);
+  return Framed(kObserveAt, body);
 }
 
 std::string EncodeBegin() { return {kBegin}; }
@@ -243,7 +256,7 @@ std::optional<Request> ReceiveRequest(const Channel& channel) {
   };
   switch (request.kind) {
     case kRunBatch:
-    case kRunObserved: {
+    case kObserveAt: {
       std::string body(in.Count(kMaxRequestBytes), '\0');
       in.Bytes(body.data(), body.size());
       if (!in.good) return std::nullopt;
@@ -257,8 +270,14 @@ std::optional<Request> ReceiveRequest(const Channel& channel) {
           step.operation = static_cast<model::Operation>(code);
           step.text = reader.Text();
         }
-        if (!reader.good) return std::nullopt;
       }
+      if (request.kind == kObserveAt) {
+        for (const model::Program& program : request.programs) {
+          request.at.push_back(
+              reader.Count(static_cast<std::uint32_t>(program.size())));
+        }
+      }
+      if (!reader.Done()) return std::nullopt;
       break;
     }
     case kStep:
@@ -426,53 +445,63 @@ std::string EncodeDigests(std::span<const BatchEntry> entries) {
   Writer out;
   out.Number(static_cast<std::uint32_t>(entries.size()));
   for (const BatchEntry& entry : entries) {
-    out.Flag(entry.threw);
-    out.Wide(entry.digest);
+    out.Number(static_cast<std::uint32_t>(entry.digests.size()));
+    for (const std::uint64_t digest : entry.digests) out.Wide(digest);
+    out.Flag(entry.thrown.has_value());
+    if (entry.thrown) out.Text(entry.thrown->substr(0, kMaxText));
   }
   return Framed(kDigests, out);
 }
 
-std::optional<std::vector<BatchEntry>> DecodeDigests(std::string_view body,
-                                                     std::size_t programs) {
+std::optional<std::vector<BatchEntry>> DecodeDigests(
+    std::string_view body, std::span<const model::Program> programs) {
   MemoryReader in{body};
   // One entry a program sent, no more and no fewer.
-  if (in.Number() != programs) return std::nullopt;
-  std::vector<BatchEntry> entries(programs);
-  for (BatchEntry& entry : entries) {
-    entry.threw = in.Flag();
-    entry.digest = in.Wide();
+  if (in.Number() != programs.size()) return std::nullopt;
+  std::vector<BatchEntry> entries(programs.size());
+  for (std::size_t i = 0; i < programs.size() && in.good; ++i) {
+    entries[i].digests.resize(
+        in.Count(static_cast<std::uint32_t>(programs[i].size())));
+    std::ranges::generate(entries[i].digests, [&in] { return in.Wide(); });
+    if (in.Flag()) entries[i].thrown = in.Text();
   }
   if (!in.Done()) return std::nullopt;
   return entries;
 }
 
-std::string EncodeObservations(std::span<const ObservedProgram> programs) {
+std::string EncodeObservedAt(std::span<const ObservedAt> programs) {
   Writer out;
   out.Number(static_cast<std::uint32_t>(programs.size()));
-  for (const ObservedProgram& program : programs) {
-    out.Number(static_cast<std::uint32_t>(program.steps.size()));
-    for (const Observation& step : program.steps) WriteObservation(out, step);
-    out.Flag(program.thrown.has_value());
-    if (program.thrown) out.Text(program.thrown->substr(0, kMaxText));
+  for (const ObservedAt& program : programs) {
+    out.Flag(program.seen.has_value());
+    if (program.seen) {
+      WriteObservation(out, *program.seen);
+    } else {
+      out.Text(program.thrown.value_or("").substr(0, kMaxText));
+    }
   }
-  return Framed(kObservations, out);
+  return Framed(kObservedAt, out);
 }
 
-std::optional<std::vector<ObservedProgram>> DecodeObservations(
-    std::string_view body, std::span<const model::Program> programs) {
+std::optional<std::vector<ObservedAt>> DecodeObservedAt(
+    std::string_view body, std::span<const model::Program> programs,
+    std::span<const std::uint32_t> at) {
   MemoryReader in{body};
-  if (in.Number() != programs.size()) return std::nullopt;
-  std::vector<ObservedProgram> observed(programs.size());
+  if (in.Number() != programs.size() || at.size() != programs.size()) {
+    return std::nullopt;
+  }
+  std::vector<ObservedAt> observed(programs.size());
   for (std::size_t i = 0; i < programs.size() && in.good; ++i) {
-    const model::Program& program = programs[i];
-    observed[i].steps.resize(
-        in.Count(static_cast<std::uint32_t>(program.size())));
-    std::uint32_t bound = 1;
-    for (std::size_t step = 0; step < observed[i].steps.size(); ++step) {
-      bound = BatchBound(bound, program[step]);
-      observed[i].steps[step] = ReadObservation(in, bound);
+    if (in.Flag()) {
+      std::uint32_t bound = 1;
+      for (std::size_t step = 0; step <= at[i] && step < programs[i].size();
+           ++step) {
+        bound = BatchBound(bound, programs[i][step]);
+      }
+      observed[i].seen = ReadObservation(in, bound);
+    } else {
+      observed[i].thrown = in.Text();
     }
-    if (in.Flag()) observed[i].thrown = in.Text();
   }
   if (!in.Done()) return std::nullopt;
   return observed;

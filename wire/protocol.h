@@ -11,14 +11,14 @@
 //
 // Requests:
 //   kRunBatch, programs: the server runs each from the empty list and
-//     replies kDigests with one entry a program, in order: the digest of
-//     what it saw at every step (StepDigest), or that the program threw.
-//     The judge computes the model's digests, and runs a program whose
-//     digest differs again step by step.
-//   kRunObserved, programs: the same, but the server replies
-//     kObservations, for each program what it saw at every step it ran
-//     and whether it then threw: the judge finds the first difference of
-//     each, for programs whose digests differed.
+//     replies kDigests with one entry a program, in order: the running
+//     digest of what it saw (Digest) after each step it ran, and what was
+//     thrown if the program threw. The judge computes the model's, and
+//     the first step whose digest differs is where the program differs.
+//   kObserveAt, programs and a step of each: the server runs each again
+//     up to that step and replies kObservedAt with what it saw at that
+//     step, or what was thrown on the way: the judge finds the difference
+//     there.
 //   kBegin: a program begins, on the empty list.
 //   kStep, a step, whether to observe the flag and the fields, and the
 //     most nodes to read: the server runs it and replies kObserved and
@@ -47,8 +47,8 @@ namespace wire {
 inline constexpr char kReady = 'R';
 inline constexpr char kRunBatch = 'B';
 inline constexpr char kDigests = 'H';
-inline constexpr char kRunObserved = 'W';
-inline constexpr char kObservations = 'w';
+inline constexpr char kObserveAt = 'W';
+inline constexpr char kObservedAt = 'w';
 inline constexpr char kBegin = 'P';
 inline constexpr char kStep = 'S';
 inline constexpr char kObserved = 'O';
@@ -64,16 +64,25 @@ inline constexpr std::uint32_t kMaxPrograms = 1U << 16;
 inline constexpr std::uint32_t kMaxProgramSteps = 1U << 16;
 inline constexpr std::uint32_t kMaxRequestBytes = 1U << 26;
 
-// A program's outcome in a batch.
+// A program's outcome in a batch: the running digest after each step it
+// ran, all of them unless it threw.
 struct BatchEntry {
-  bool threw = false;
-  std::uint64_t digest = 0;
-  bool operator==(const BatchEntry&) const = default;
+  std::vector<std::uint64_t> digests;
+  std::optional<std::string> thrown;
+};
+
+// What the server saw at the step a kObserveAt request named, or what was
+// thrown before it got there.
+struct ObservedAt {
+  std::optional<Observation> seen;
+  std::optional<std::string> thrown;
 };
 
 // The requests, as the judge writes them.
-std::string EncodeBatch(std::span<const model::Program> programs,
-                        char kind = kRunBatch);
+std::string EncodeBatch(std::span<const model::Program> programs);
+// `at` holds a step of each program.
+std::string EncodeObserveAt(std::span<const model::Program> programs,
+                            std::span<const std::uint32_t> at);
 std::string EncodeBegin();
 std::string EncodeStep(const model::Step& step, bool observe,
                        std::uint32_t bound);
@@ -85,7 +94,8 @@ std::size_t EncodedSize(const model::Program& program);
 
 struct Request {
   char kind = 0;
-  std::vector<model::Program> programs;  // kRunBatch, kRunObserved
+  std::vector<model::Program> programs;  // kRunBatch, kObserveAt
+  std::vector<std::uint32_t> at;         // kObserveAt: a step of each
   model::Step step{};                    // kStep
   bool observe = false;                  // kStep: the flag and the fields
   std::uint32_t bound = 0;               // kStep, kDescribe: nodes to read
@@ -102,13 +112,7 @@ std::string EncodeThrew(std::string_view what);
 std::string EncodeDescribed(const Description& description);
 std::string EncodeDigests(std::span<const BatchEntry> entries);
 
-// What the server saw of one program of a kRunObserved request: every step
-// it ran, and what was thrown, if anything was.
-struct ObservedProgram {
-  std::vector<Observation> steps;
-  std::optional<std::string> thrown;
-};
-std::string EncodeObservations(std::span<const ObservedProgram> programs);
+std::string EncodeObservedAt(std::span<const ObservedAt> programs);
 
 // A reply, as the judge reads it: its kind and its body, which the
 // server writes with its size first.
@@ -132,13 +136,15 @@ std::optional<Observation> DecodeObservation(std::string_view body,
 std::optional<std::string> DecodeText(std::string_view body);
 std::optional<Description> DecodeDescription(std::string_view body,
                                              std::uint32_t bound);
-std::optional<std::vector<BatchEntry>> DecodeDigests(std::string_view body,
-                                                     std::size_t programs);
-
-// Reads a kObservations reply to `programs`: no more steps than a program
-// has, no more nodes than BatchBound allows after each.
-std::optional<std::vector<ObservedProgram>> DecodeObservations(
+// A kDigests reply to `programs`: no more digests than a program has steps.
+std::optional<std::vector<BatchEntry>> DecodeDigests(
     std::string_view body, std::span<const model::Program> programs);
+
+// A kObservedAt reply to `programs` and `at`: no more nodes than
+// BatchBound allows at the step.
+std::optional<std::vector<ObservedAt>> DecodeObservedAt(
+    std::string_view body, std::span<const model::Program> programs,
+    std::span<const std::uint32_t> at);
 
 // The most nodes the server reads after `step` of a batch's program, given
 // the bound before it (1 at the start): one more than were inserted since
