@@ -18,6 +18,7 @@
 #include "deep/report.h"
 #include "deep/saved.h"
 #include "deep/search.h"
+#include "fence/child.h"
 #include "model/program.h"
 #include "model/rules.h"
 
@@ -34,7 +35,8 @@ constexpr int kDefaultTimeoutMs = 1000;
 constexpr std::string_view kUsage =
     "használat: listcheck-deep [--seed N] [--programs N] [--timeout MP]\n"
     "                          [--replay FÁJL.cpp] [--failures FÁJL]\n"
-    "                          [--server PROGRAM] [--result FÁJL] [--help]\n"
+    "                          [--memory MIB] [--server PROGRAM]\n"
+    "                          [--result FÁJL] [--help]\n"
     "  --seed N          a véletlen programok kezdőértéke (alapérték: 1)\n"
     "  --programs N      a programok száma, legalább 1 (alapérték: 20000)\n"
     "  --timeout MP      ennyi másodperc után egy lépés nem tért vissza,\n"
@@ -44,6 +46,8 @@ constexpr std::string_view kUsage =
     "                    ellenőriz\n"
     "  --failures FÁJL   az ebben elmentett programokat futtatja először, és\n"
     "                    hozzáírja az újonnan talált eltérések programjait\n"
+    "  --memory MIB      a lista-típus memóriája legfeljebb ennyi MiB, 64 és\n"
+    "                    65536 között (alapérték: 2048)\n"
     "  --server PROGRAM  a lista-típussal fordított kiszolgáló (alapérték: a\n"
     "                    listcheck-serve e program mellett)\n"
     "  --result FÁJL     a négy axióma és a mély ellenőrzés eredménye ide,\n"
@@ -60,6 +64,7 @@ struct Options {
   std::string failures;  // "" : none
   std::string server;    // "" : the one beside this program
   std::string result;    // "" : none
+  std::size_t memory_mib = fence::Limits{}.memory_mib;
   bool help = false;
 };
 // Seconds with up to three decimals, "." or ",", as milliseconds.
@@ -130,6 +135,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.seed = *value;
     } else if (name == "--programs" && *value >= 1) {
       options.programs = *value;
+    } else if (name == "--memory" && *value >= 64 && *value <= 65536) {
+      options.memory_mib = static_cast<std::size_t>(*value);
     } else {
       return std::nullopt;
     }
@@ -242,6 +249,10 @@ int Run(const Options& options) {
   runner.isolation.server = {
       options.server.empty() ? ServerBesideThis() : options.server, "--serve"};
   runner.isolation.timeout_ms = options.timeout_ms;
+  runner.isolation.limits.memory_mib = options.memory_mib;
+  // Under every report: what fenced the list type's code.
+  const std::string layers =
+      fence::LayersInForce(runner.isolation.limits) + "\n";
   runner.isolation.start_timeout_ms = options.timeout_ms + 10000;
   const auto write_result = [&options](const std::array<AxiomResult, 4>& axioms,
                                        std::string_view deep,
@@ -266,7 +277,7 @@ int Run(const Options& options) {
       report += "A lista-típus kimenete:\n" + start.output;
       if (report.back() != '\n') report += '\n';
     }
-    Print(stdout, report);
+    Print(stdout, report + layers);
     write_result(axioms, start.hung ? "hung" : "crashed", "");
     return 1;
   }
@@ -308,11 +319,13 @@ int Run(const Options& options) {
   if (result.faults.empty()) {
     Print(stdout,
           AgreementReport(options.seed, options.programs, result,
-                          search.saved.size(), subject.names.link_fields));
+                          search.saved.size(), subject.names.link_fields) +
+              layers);
   } else {
     Print(stdout,
           FaultsReport(options.seed, options.programs, result,
-                       search.saved.size(), subject.names, options.replay));
+                       search.saved.size(), subject.names, options.replay) +
+              layers);
   }
   if (!result.faults.empty()) return 1;
   return files_written ? 0 : 2;

@@ -35,12 +35,17 @@ struct Limits {
   int open_files = 64;
 };
 
+// The exit status of a fenced program whose memory ran out: it exits so
+// from its allocator's new handler, and its end is worded so.
+inline constexpr int kOutOfMemoryStatus = 75;
+
 struct Child {
-  std::intptr_t id = -1;      // the pid, or the process handle
-  std::intptr_t job = -1;     // Windows: the job object
-  wire::Channel channel;      // this process's ends of the pipes
-  std::intptr_t output = -1;  // the file of the child's output
-  std::string scratch;        // its working folder, removed at its end
+  std::intptr_t id = -1;       // the pid, or the process handle
+  std::intptr_t job = -1;      // Windows: the job object
+  wire::Channel channel;       // this process's ends of the pipes
+  std::intptr_t output = -1;   // the file of the child's output
+  std::string scratch;         // its working folder, removed at its end
+  std::size_t memory_mib = 0;  // its memory limit, to word its end
   bool running = false;
 };
 
@@ -51,7 +56,8 @@ bool Start(Child& child, const std::vector<std::string>& command,
            const Limits& limits);
 
 // How a child ended: normally (status 0 of its own accord), or not, in
-// Hungarian words ("memóriahiba (SIGSEGV)", "kilépett 3 kóddal").
+// Hungarian words ("memóriahiba (SIGSEGV)", "kilépett 3 kóddal"). Out of
+// memory counts as ended by the system.
 struct Ending {
   bool normal = false;
   bool signalled = false;  // by a signal or an exception of the system
@@ -73,6 +79,9 @@ Ending End(Child& child, bool kill);
 
 // Which layers of the fence this machine gives, in one Hungarian line.
 std::string LayersInForce(const Limits& limits);
+
+// The words for a child whose memory ran out under `memory_mib`.
+std::string OutOfMemoryWords(std::size_t memory_mib);
 
 }  // namespace fence
 

@@ -22,8 +22,10 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "fence/child.h"
+#include "fence/sandbox.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define LISTCHECK_FENCE_ASAN 1
@@ -150,7 +152,8 @@ void SetLimit(int resource, rlim_t value) {
 // In the new process, before exec: the fence, then the program.
 [[noreturn]] void BecomeChild(int null, int output, int read, int write,
                               const std::string& scratch, char* const* argv,
-                              char* const* envp, const Limits& limits) {
+                              char* const* envp, const Limits& limits,
+                              const Sandbox& sandbox) {
   static_cast<void>(::setsid());  // a process group to kill whole
 #ifdef __linux__
   // A child stuck in a loop goes when the judge goes.
@@ -173,6 +176,12 @@ void SetLimit(int resource, rlim_t value) {
   SetLimit(RLIMIT_NOFILE, static_cast<rlim_t>(limits.open_files));
   if (!kSanitized) {
     SetLimit(RLIMIT_AS, static_cast<rlim_t>(limits.memory_mib) << 20);
+  }
+  if (!EnterSandbox(sandbox)) {
+    constexpr std::string_view kWords =
+        "a kerítés nem állítható fel (Landlock vagy seccomp)\n";
+    static_cast<void>(::write(STDERR_FILENO, kWords.data(), kWords.size()));
+    ::_exit(126);
   }
   ::execve(argv[0], argv, envp);
   ::_exit(127);
@@ -244,7 +253,14 @@ bool Start(Child& child, const std::vector<std::string>& command,
     return false;
   }
   // Everything the new process needs, made before the fork.
+  // The fence is set after the child has moved to its scratch folder.
   std::vector<std::string> arguments = command;
+  std::error_code error;
+  if (!arguments.empty()) {
+    arguments[0] = std::filesystem::absolute(arguments[0], error).string();
+  }
+  const Sandbox sandbox =
+      PlanSandbox(arguments.empty() ? "" : arguments[0], scratch);
   arguments.emplace_back("3");
   arguments.emplace_back("4");
   std::vector<char*> argv;
@@ -265,13 +281,14 @@ bool Start(Child& child, const std::vector<std::string>& command,
   }
   if (pid == 0) {
     BecomeChild(null, output, to_child[0], from_child[1], scratch, argv.data(),
-                envp.data(), limits);
+                envp.data(), limits, sandbox);
   }
   CloseAll({null, to_child[0], from_child[1]});
   child.id = pid;
   child.channel = wire::Channel{from_child[0], to_child[1]};
   child.output = output;
   child.scratch = scratch;
+  child.memory_mib = limits.memory_mib;
   child.running = true;
   return true;
 }
@@ -317,6 +334,10 @@ Ending End(Child& child, bool kill) {
   if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) {
     ending.signalled = true;
     ending.words = SignalWords(info.si_status);
+  } else if (info.si_code == CLD_EXITED &&
+             info.si_status == kOutOfMemoryStatus) {
+    ending.signalled = true;
+    ending.words = OutOfMemoryWords(child.memory_mib);
   } else if (info.si_code == CLD_EXITED) {
     ending.normal = info.si_status == 0;
     ending.words = "a folyamat kilépett " + std::to_string(info.si_status) +
@@ -326,15 +347,26 @@ Ending End(Child& child, bool kill) {
 }
 
 std::string LayersInForce(const Limits& limits) {
+  // The missing layers are named too: the teacher must make up for them.
   std::string line = "korlátok: memória " + std::to_string(limits.memory_mib) +
                      " MiB" + (kSanitized ? " (a sanitizer korlátja)" : "") +
-                     ", processzoridő, fájlméret, megnyitott fájlok";
-#ifdef __linux__
-  line += ", folyamatok (a leszármazottakkal együtt leállítva)";
-#else
-  line += ", folyamatok (a munkamenetével együtt leállítva)";
+                     ", idő, fájlméret, folyamatok";
+#ifndef __linux__
+  line += " (csak a munkamenete)";
 #endif
+  const KernelLayers layers = ProbeKernelLayers();
+  line +=
+      layers.landlock_abi > 0
+          ? ", fájlok (Landlock " + std::to_string(layers.landlock_abi) + ")"
+          : ", a fájlok nincsenek elkerítve (nincs Landlock)";
+  line += layers.seccomp ? ", hálózat nincs (seccomp)"
+                         : ", a hálózat nincs elzárva (nincs seccomp)";
   return line;
+}
+
+std::string OutOfMemoryWords(std::size_t memory_mib) {
+  return "elfogyott a memória (a korlát " + std::to_string(memory_mib) +
+         " MiB)";
 }
 
 }  // namespace fence

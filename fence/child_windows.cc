@@ -201,6 +201,7 @@ bool Start(Child& child, const std::vector<std::string>& command,
   child.channel = wire::Channel{Value(from_child_read), Value(to_child_write)};
   child.output = output == INVALID_HANDLE_VALUE ? -1 : Value(output);
   child.scratch = Utf8(scratch);
+  child.memory_mib = limits.memory_mib;
   child.running = true;
   return true;
 }
@@ -248,6 +249,9 @@ Ending End(Child& child, bool kill) {
   if (code >= 0xC0000000) {
     ending.signalled = true;
     ending.words = ExceptionWords(code);
+  } else if (code == kOutOfMemoryStatus) {
+    ending.signalled = true;
+    ending.words = OutOfMemoryWords(child.memory_mib);
   } else if (code == 3) {
     // What abort() ends a program with in the C runtime.
     ending.signalled = true;
@@ -262,6 +266,11 @@ Ending End(Child& child, bool kill) {
 std::string LayersInForce(const Limits& limits) {
   return "korlátok: memória " + std::to_string(limits.memory_mib) +
          " MiB, folyamatok (feladatobjektum, a fájával együtt leállítva)";
+}
+
+std::string OutOfMemoryWords(std::size_t memory_mib) {
+  return "elfogyott a memória (a korlát " + std::to_string(memory_mib) +
+         " MiB)";
 }
 
 }  // namespace fence

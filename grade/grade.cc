@@ -224,7 +224,8 @@ FolderResult GradeFolder(const Kit& kit, const std::string& folder,
                                         "deep", "listcheck-deep");
   ran = RunCommand(
       {judge, "--server", ProgramPath(build, "deep", "listcheck-serve"),
-       "--result", result_file.string()},
+       "--result", result_file.string(), "--memory",
+       std::to_string(kit.memory_mib)},
       "", Remaining(deadline));
   result.deep_report = ran.output;
   if (ran.timed_out) {

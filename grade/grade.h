@@ -20,6 +20,7 @@ struct Kit {
   std::string launcher;   // a compiler cache, "" for none
   std::string generator;  // CMake's generator, "" for its own choice
   int build_jobs = 2;     // compilers for one folder's build
+  std::size_t memory_mib = 2048;  // the list type's memory, in each run
   // A build of the parts that do not depend on the list type (BuildParts),
   // which every folder links; "" where each folder builds them itself.
   std::string parts;

@@ -33,6 +33,7 @@
 #include <unistd.h>
 #endif
 
+#include "fence/child.h"
 #include "grade/formats.h"
 #include "grade/grade.h"
 
@@ -42,7 +43,7 @@ constexpr std::string_view kUsage =
     "használat: listcheck-grade [--jobs N] [--timeout MP] [--junit FÁJL]\n"
     "                           [--json FÁJL-VAGY-MAPPA] [--points P,...]\n"
     "                           [--html FÁJL] [--work MAPPA]\n"
-    "                           MAPPA...\n"
+    "                           [--memory MIB] [--] MAPPA...\n"
     "  --jobs N       ennyi mappát ellenőriz egyszerre (alapérték: a\n"
     "                 processzormagok száma)\n"
     "  --timeout MP   egy mappa ideje másodpercben, fordítással együtt\n"
@@ -57,6 +58,10 @@ constexpr std::string_view kUsage =
     "                 közös hibák\n"
     "  --work MAPPA   itt fordít, és meghagyja (alapérték: egy ideiglenes\n"
     "                 mappa, amelyet a végén töröl)\n"
+    "  --memory MIB   a lista-típus memóriája legfeljebb ennyi MiB, 64 és\n"
+    "                 65536 között (alapérték: 2048)\n"
+    "  --             ami utána jön, mind mappa, akkor is, ha kötőjellel\n"
+    "                 kezdődik\n"
     "Kilépési kód: 0, ha minden mappa lefordult és minden ellenőrzés\n"
     "teljesül, 1, ha nem, 2 hibás parancssornál.\n";
 
@@ -69,11 +74,12 @@ struct Options {
   std::string html;
   grade::Weights weights;
   std::string work;
+  std::size_t memory_mib = fence::Limits{}.memory_mib;
   bool help = false;
 };
 
 std::optional<unsigned> ParseCount(std::string_view text) {
-  if (text.empty() || text.size() > 4) return std::nullopt;
+  if (text.empty() || text.size() > 5) return std::nullopt;
   unsigned value = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
@@ -89,6 +95,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     if (word == "--help" && argc == 2) {
       options.help = true;
       return options;
+    }
+    if (word == "--") {
+      options.folders.insert(options.folders.end(), argv + i + 1, argv + argc);
+      break;
     }
     if (!word.starts_with("--")) {
       options.folders.emplace_back(word);
@@ -125,6 +135,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       }
     } else if (word == "--work" && !value.empty()) {
       options.work = value;
+    } else if (word == "--memory") {
+      const auto mib = ParseCount(value);
+      if (!mib || *mib < 64 || *mib > 65536) return std::nullopt;
+      options.memory_mib = *mib;
     } else {
       return std::nullopt;
     }
@@ -288,6 +302,7 @@ int main(int argc, char** argv) {
   kit.source = KitSource();
   kit.launcher = FindOnPath("ccache");
   kit.generator = ChooseGenerator();
+  kit.memory_mib = options->memory_mib;
   const bool own_work = options->work.empty();
   std::error_code error;
   if (own_work) {
@@ -369,7 +384,9 @@ int main(int argc, char** argv) {
   for (std::thread& worker : workers) worker.join();
   if (progress) Print(stderr, "\r" + std::string(70, ' ') + "\r");
   if (own_work) std::filesystem::remove_all(kit.work, error);
-  Print(stdout, grade::Table(results));
+  fence::Limits limits;
+  limits.memory_mib = options->memory_mib;
+  Print(stdout, grade::Table(results) + fence::LayersInForce(limits) + "\n");
   if (!files_written) {
     Print(stderr, "listcheck-grade: egy kimeneti fájl nem írható\n");
   }

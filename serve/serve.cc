@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "fence/child.h"
 #include "serve/observe.h"
 #include "serve/platform.h"
 #include "wire/channel.h"
@@ -172,6 +174,9 @@ int Main(int argc, char** argv) {
     return 2;
   }
   PrepareServing();
+  // Memory that runs out is the fence's limit, not the list type's
+  // exception: the judge words this status so, at the step it ends.
+  std::set_new_handler([] { std::_Exit(fence::kOutOfMemoryStatus); });
   Serve(wire::Channel{*read, *write}, SubjectUnderTest());
 }
 

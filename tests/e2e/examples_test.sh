@@ -49,10 +49,13 @@ deep_finds() {
     fail "the shrunk program has '$steps' steps, want at most $most"
   grep -q '^C++ részlet' "$work/deep.txt" || fail "no C++ fragment"
   "$work/build/deep/listcheck-deep" >"$work/again.txt"
-  # The report as a whole, the folders of this machine left out.
+  # The report as a whole, the folders of this machine left out, and the
+  # fence's layers, which are this machine's too.
+  [[ $(tail -n 1 "$work/again.txt") == "korlátok: memória 2048 MiB"* ]] ||
+    fail "the report does not end with the fence's layers"
   local golden=$source_dir/tests/golden/$example.txt
   if [ -f "$golden" ]; then
-    sed "s|$source_dir|SOURCE|g" "$work/again.txt" >"$work/report.txt"
+    sed "s|$source_dir|SOURCE|g; \$d" "$work/again.txt" >"$work/report.txt"
     cmp -s "$work/report.txt" "$golden" ||
       fail "the report differs from $golden: $(diff "$golden" "$work/report.txt")"
   fi
