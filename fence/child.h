@@ -2,8 +2,8 @@
 // with two pipes to this process, under limits, in a scratch folder of its
 // own, with nothing of this process's input, files or environment, and
 // ended with every process it started. What the child writes on its
-// standard output and error goes to a file of its own, which this process
-// reads; none of it is ever taken for a message.
+// standard output and error goes to a pipe that this process drains and
+// keeps the ends of (output.h); none of it is ever taken for a message.
 //
 // The layers, each where the platform has it:
 //   POSIX: a session of its own (its process group is killed whole), this
@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,13 +40,16 @@ struct Limits {
 // from its allocator's new handler, and its end is worded so.
 inline constexpr int kOutOfMemoryStatus = 75;
 
+struct Drain;  // output.h
+
 struct Child {
-  std::intptr_t id = -1;       // the pid, or the process handle
-  std::intptr_t job = -1;      // Windows: the job object
-  wire::Channel channel;       // this process's ends of the pipes
-  std::intptr_t output = -1;   // the file of the child's output
-  std::string scratch;         // its working folder, removed at its end
-  std::size_t memory_mib = 0;  // its memory limit, to word its end
+  std::intptr_t id = -1;         // the pid, or the process handle
+  std::intptr_t job = -1;        // Windows: the job object
+  wire::Channel channel;         // this process's ends of the pipes
+  std::intptr_t output = -1;     // the pipe of the child's output
+  std::shared_ptr<Drain> drain;  // its reader
+  std::string scratch;           // its working folder, removed at its end
+  std::size_t memory_mib = 0;    // its memory limit, to word its end
   bool running = false;
 };
 
@@ -63,6 +67,7 @@ struct Ending {
   bool signalled = false;  // by a signal or an exception of the system
   std::string words;
   std::string output;  // what it wrote on its standard output and error
+  std::uint64_t output_bytes = 0;  // how much that was, all kept or not
 };
 
 // What the child has written so far on its standard output and error,

@@ -3,6 +3,7 @@
 // (async-signal-safe calls on memory made before the fork).
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): kill is POSIX
 #include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp is POSIX
 #include <sys/resource.h>
@@ -15,16 +16,22 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "fence/child.h"
+#include "fence/output.h"
 #include "fence/sandbox.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -37,10 +44,6 @@
 
 namespace fence {
 namespace {
-
-// The most of the child's output that is kept: the head of a sanitizer's
-// report and the last words of an assert fit many times.
-constexpr std::size_t kKeptOutput = std::size_t{64} * 1024;
 
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
@@ -72,32 +75,32 @@ std::string SignalWords(int signal_number) {
   }
 }
 
-// By offset: the file's position is the child's too, while it writes.
-std::string ReadOutput(int fd) {
-  std::string output;
-  std::array<char, 4096> chunk;
-  while (output.size() < kKeptOutput) {
-    const ssize_t got = ::pread(fd, chunk.data(), chunk.size(),
-                                static_cast<off_t>(output.size()));
+// Reads the child's output until every writer is gone, or until this
+// process says none can be left and a little more has been read.
+void DrainPipe(Drain& drain, int fd) {
+  std::array<char, 1 << 16> chunk{};
+  for (int after_stop = 0; after_stop < 16;) {
+    pollfd ready{fd, POLLIN, 0};
+    const int events = ::poll(&ready, 1, 50);
+    if (events < 0 && errno == EINTR) continue;
+    if (drain.stop) ++after_stop;
+    if (events == 0) {
+      if (drain.stop) return;
+      continue;
+    }
+    const ssize_t got = ::read(fd, chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    output.append(chunk.data(), static_cast<std::size_t>(got));
+    if (got <= 0) return;
+    const std::lock_guard<std::mutex> hold(drain.lock);
+    Keep(drain.kept,
+         std::string_view(chunk.data(), static_cast<std::size_t>(got)));
   }
-  return output;
 }
 
 void CloseAll(std::initializer_list<int> fds) {
   for (const int fd : fds) {
     if (fd >= 0) ::close(fd);
   }
-}
-
-int TemporaryFile() {
-  std::FILE* file = std::tmpfile();
-  if (file == nullptr) return -1;
-  const int fd = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 3);
-  static_cast<void>(std::fclose(file));
-  return fd;
 }
 
 std::string TemporaryFolder() {
@@ -237,16 +240,16 @@ bool Start(Child& child, const std::vector<std::string>& command,
 #endif
   std::array<int, 2> to_child{-1, -1};
   std::array<int, 2> from_child{-1, -1};
-  const int output = TemporaryFile();
+  std::array<int, 2> output{-1, -1};
   const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   const std::string scratch = TemporaryFolder();
   const auto close_all = [&] {
-    CloseAll(
-        {output, null, to_child[0], to_child[1], from_child[0], from_child[1]});
+    CloseAll({output[0], output[1], null, to_child[0], to_child[1],
+              from_child[0], from_child[1]});
     std::error_code error;
     if (!scratch.empty()) std::filesystem::remove_all(scratch, error);
   };
-  if (output < 0 || null < 0 || scratch.empty() ||
+  if (null < 0 || scratch.empty() || ::pipe2(output.data(), O_CLOEXEC) != 0 ||
       ::pipe2(to_child.data(), O_CLOEXEC) != 0 ||
       ::pipe2(from_child.data(), O_CLOEXEC) != 0) {
     close_all();
@@ -280,13 +283,16 @@ bool Start(Child& child, const std::vector<std::string>& command,
     return false;
   }
   if (pid == 0) {
-    BecomeChild(null, output, to_child[0], from_child[1], scratch, argv.data(),
-                envp.data(), limits, sandbox);
+    BecomeChild(null, output[1], to_child[0], from_child[1], scratch,
+                argv.data(), envp.data(), limits, sandbox);
   }
-  CloseAll({null, to_child[0], from_child[1]});
+  CloseAll({null, output[1], to_child[0], from_child[1]});
   child.id = pid;
   child.channel = wire::Channel{from_child[0], to_child[1]};
-  child.output = output;
+  child.output = output[0];
+  child.drain = std::make_shared<Drain>();
+  child.drain->thread =
+      std::thread(DrainPipe, std::ref(*child.drain), output[0]);
   child.scratch = scratch;
   child.memory_mib = limits.memory_mib;
   child.running = true;
@@ -294,7 +300,9 @@ bool Start(Child& child, const std::vector<std::string>& command,
 }
 
 std::string OutputSoFar(const Child& child) {
-  return child.running ? ReadOutput(Fd(child.output)) : std::string();
+  if (!child.running || !child.drain) return "";
+  const std::lock_guard<std::mutex> hold(child.drain->lock);
+  return KeptText(child.drain->kept);
 }
 
 bool AwaitEnd(const Child& child, int timeout_ms) {
@@ -326,7 +334,12 @@ Ending End(Child& child, bool kill) {
   }
   KillTree(pid);  // collects the child too
   Close(child.channel.read);
-  ending.output = ReadOutput(Fd(child.output));
+  // Every writer of the output is gone with the tree.
+  child.drain->stop = true;
+  child.drain->thread.join();
+  ending.output = KeptText(child.drain->kept);
+  ending.output_bytes = child.drain->kept.total;
+  child.drain.reset();
   Close(child.output);
   std::error_code error;
   std::filesystem::remove_all(child.scratch, error);

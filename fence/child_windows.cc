@@ -1,7 +1,7 @@
 // The fenced child on Windows: the program started suspended in a job
 // object of its own, the two pipes' handles on its command line, its
-// standard input NUL and its standard output and error a temporary file
-// that this process reads after the end. The replies come through a named
+// standard input NUL and its standard output and error a pipe that a
+// thread of this process drains (output.h). The replies come through a named
 // pipe that this process reads overlapped (wire/channel_windows.cc).
 
 #include "fence/child.h"
@@ -14,15 +14,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "fence/command_line.h"
+#include "fence/output.h"
 
 namespace fence {
 namespace {
 
-constexpr std::size_t kKeptOutput = std::size_t{64} * 1024;
 constexpr DWORD kPipeBytes = 1 << 16;
 
 // child.h keeps handles as integers, to stay free of <windows.h>.
@@ -67,6 +72,34 @@ std::string Utf8(const std::wstring& wide) {
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
                       text.data(), size, nullptr, nullptr);
   return text;
+}
+
+// Reads the child's output until every writer is gone (the job ends them
+// all), or until this process says none can be left and a little more has
+// been read: the pipe is peeked at, so that a stop never waits on a read.
+void DrainPipe(Drain& drain, HANDLE pipe) {
+  std::array<char, 1 << 16> chunk{};
+  for (int after_stop = 0; after_stop < 16;) {
+    DWORD ready = 0;
+    if (PeekNamedPipe(pipe, nullptr, 0, nullptr, &ready, nullptr) == FALSE) {
+      return;  // broken: no writer is left
+    }
+    if (drain.stop) ++after_stop;
+    if (ready == 0) {
+      if (drain.stop) return;
+      Sleep(10);
+      continue;
+    }
+    DWORD got = 0;
+    if (ReadFile(pipe, chunk.data(),
+                 std::min<DWORD>(ready, static_cast<DWORD>(chunk.size())), &got,
+                 nullptr) == FALSE ||
+        got == 0) {
+      return;
+    }
+    const std::lock_guard<std::mutex> hold(drain.lock);
+    Keep(drain.kept, std::string_view(chunk.data(), got));
+  }
 }
 
 // The command line of `command` and the two handles.
@@ -145,18 +178,24 @@ bool Start(Child& child, const std::vector<std::string>& command,
 
   std::array<wchar_t, MAX_PATH + 1> folder{};
   std::array<wchar_t, MAX_PATH + 1> name{};
+  HANDLE output_read = nullptr;
   HANDLE output = INVALID_HANDLE_VALUE;
+  if (CreatePipe(&output_read, &output, &inherited, kPipeBytes) != FALSE) {
+    SetHandleInformation(output_read, HANDLE_FLAG_INHERIT, 0);
+  } else {
+    output_read = nullptr;
+    output = INVALID_HANDLE_VALUE;
+  }
   std::wstring scratch;
   if (GetTempPathW(static_cast<DWORD>(folder.size()), folder.data()) != 0 &&
       GetTempFileNameW(folder.data(), L"lcd", 0, name.data()) != 0) {
-    output = CreateFileW(name.data(), GENERIC_READ | GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         &inherited, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
-                         nullptr);
-    // The scratch folder beside it, by the same unique name.
+    // The scratch folder beside the unique name, which is taken by an
+    // empty file until the end.
     scratch = std::wstring(name.data()) + L".d";
-    if (CreateDirectoryW(scratch.c_str(), nullptr) == FALSE) scratch.clear();
+    if (CreateDirectoryW(scratch.c_str(), nullptr) == FALSE) {
+      scratch.clear();
+      DeleteFileW(name.data());
+    }
   }
   HANDLE null = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ, &inherited,
                             OPEN_EXISTING, 0, nullptr);
@@ -184,9 +223,14 @@ bool Start(Child& child, const std::vector<std::string>& command,
     CloseHandle(to_child_write);
     CloseHandle(from_child_read);
     if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
-    if (!scratch.empty()) RemoveDirectoryW(scratch.c_str());
+    if (output_read != nullptr) CloseHandle(output_read);
+    if (!scratch.empty()) {
+      RemoveDirectoryW(scratch.c_str());
+      DeleteFileW(name.data());
+    }
     return false;
   }
+  if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
   // Assigned before it runs a single instruction of the list type's.
   HANDLE job = FencingJob(limits);
   if (job != nullptr &&
@@ -199,17 +243,23 @@ bool Start(Child& child, const std::vector<std::string>& command,
   child.id = Value(process.hProcess);
   child.job = job == nullptr ? -1 : Value(job);
   child.channel = wire::Channel{Value(from_child_read), Value(to_child_write)};
-  child.output = output == INVALID_HANDLE_VALUE ? -1 : Value(output);
+  if (output_read != nullptr) {
+    child.output = Value(output_read);
+    child.drain = std::make_shared<Drain>();
+    child.drain->thread =
+        std::thread(DrainPipe, std::ref(*child.drain), output_read);
+  }
   child.scratch = Utf8(scratch);
   child.memory_mib = limits.memory_mib;
   child.running = true;
   return true;
 }
 
-// No sanitizer runs in a Windows build (LISTCHECK_SANITIZE takes GCC's and
-// Clang's options on POSIX), so no report is ever under way when a step
-// runs out of time; the output is read once the child has ended.
-std::string OutputSoFar(const Child&) { return {}; }
+std::string OutputSoFar(const Child& child) {
+  if (!child.running || !child.drain) return "";
+  const std::lock_guard<std::mutex> hold(child.drain->lock);
+  return KeptText(child.drain->kept);
+}
 
 bool AwaitEnd(const Child& child, int timeout_ms) {
   return !child.running ||
@@ -228,21 +278,22 @@ Ending End(Child& child, bool kill) {
   Close(child.id);
   Close(child.job);  // kill-on-close: whatever it started ends with it
   Close(child.channel.read);
-  if (child.output != -1) {
-    SetFilePointer(Handle(child.output), 0, nullptr, FILE_BEGIN);
-    std::array<char, 4096> chunk;
-    DWORD got = 0;
-    while (ending.output.size() < kKeptOutput &&
-           ReadFile(Handle(child.output), chunk.data(),
-                    static_cast<DWORD>(chunk.size()), &got, nullptr) != FALSE &&
-           got > 0) {
-      ending.output.append(chunk.data(), got);
-    }
-    Close(child.output);
+  if (child.drain) {
+    child.drain->stop = true;
+    child.drain->thread.join();
+    ending.output = KeptText(child.drain->kept);
+    ending.output_bytes = child.drain->kept.total;
+    child.drain.reset();
   }
+  Close(child.output);
   if (!child.scratch.empty()) {
+    // The folder, and the empty file whose unique name it took.
     std::error_code error;
-    std::filesystem::remove_all(std::filesystem::u8path(child.scratch), error);
+    const std::filesystem::path scratch =
+        std::filesystem::u8path(child.scratch);
+    std::filesystem::remove_all(scratch, error);
+    std::filesystem::remove(std::filesystem::path(scratch).replace_extension(),
+                            error);
   }
   child.running = false;
   ending.normal = code == 0;
