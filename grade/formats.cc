@@ -246,6 +246,20 @@ std::string ValidUtf8(std::string_view text, bool for_xml) {
   return out;
 }
 
+std::string Printable(std::string_view text) {
+  std::string out = ValidUtf8(text, false);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(out[i]);
+    if (byte < 0x20 || byte == 0x7F) {
+      out[i] = '?';
+    } else if (byte == 0xC2 && i + 1 < out.size() &&
+               static_cast<unsigned char>(out[i + 1]) < 0xA0) {
+      out.replace(i, 2, "?");  // U+0080 to U+009F
+    }
+  }
+  return out;
+}
+
 std::string Table(std::span<const FolderResult> results) {
   std::string out = Cell("mappa", 24) + " ";
   for (const int axiom : kAxioms) out += Cell(std::to_string(axiom) + ".", 7);
@@ -253,7 +267,8 @@ std::string Table(std::span<const FolderResult> results) {
   std::string notes;
   std::size_t failed = 0;
   for (const FolderResult& result : results) {
-    out += Cell(result.folder, 24) + " ";
+    const std::string folder = Printable(result.folder);
+    out += Cell(folder, 24) + " ";
     for (const Verdict verdict : result.verdicts) {
       out += Cell(VerdictWord(verdict), 7);
     }
@@ -273,7 +288,7 @@ std::string Table(std::span<const FolderResult> results) {
     } else {
       why = std::string(DeepWord(result));
     }
-    notes += result.folder + ": " + why + "\n";
+    notes += folder + ": " + Printable(why) + "\n";
   }
   out += notes;
   out += std::to_string(results.size()) +

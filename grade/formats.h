@@ -43,6 +43,11 @@ std::string FirstShrunkProgram(const std::string& deep_report);
 // XML 1.0 forbids) replaced by "?".
 std::string ValidUtf8(std::string_view text, bool for_xml);
 
+// One line of `text` for a terminal: what is not UTF-8 and every control
+// character (C0, DEL and C1, line ends too) replaced by "?", so that what a
+// submission named or printed never moves the cursor or clears a screen.
+std::string Printable(std::string_view text);
+
 }  // namespace grade
 
 #endif  // LISTCHECK_GRADE_FORMATS_H_

@@ -155,6 +155,38 @@ Ran Build(const Kit& kit, const std::string& build,
   return ran;
 }
 
+// A path that CMake and the compilers take as it is: CMake splits a path at
+// ';', and a control character or a quote goes wrong on a command line.
+bool PlainPath(std::string_view path) {
+  return std::ranges::none_of(path, [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+#ifdef _WIN32
+    constexpr bool kBackslashIsPlain = true;  // the folders' separator
+#else
+    constexpr bool kBackslashIsPlain = false;
+#endif
+    return byte < 0x20 || byte == 0x7F || c == ';' || c == '"' || c == '$' ||
+           c == '`' || (c == '\\' && !kBackslashIsPlain);
+  });
+}
+
+// The list type's folder to build: itself, or where its path is not plain,
+// a copy of it in `build` under a plain name.
+std::string FolderToBuild(const std::string& absolute,
+                          const std::string& build) {
+  if (PlainPath(absolute)) return absolute;
+  const std::filesystem::path copy =
+      std::filesystem::path(build) / "submission";
+  std::error_code error;
+  std::filesystem::remove_all(copy, error);
+  std::filesystem::create_directories(copy, error);
+  std::filesystem::copy(absolute, copy,
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::skip_symlinks,
+                        error);
+  return copy.string();
+}
+
 // Configures and builds both programs for the list type in `folder`, in
 // `build`, by `deadline`.
 Ran BuildFolder(const Kit& kit, const std::string& folder,
@@ -170,7 +202,8 @@ Ran BuildFolder(const Kit& kit, const std::string& folder,
       std::filesystem::path(kit.source) / "list";
   const bool own = std::filesystem::equivalent(absolute, own_list, error);
   const std::vector<std::string> options = {
-      "-DLISTCHECK_LIST_DIR=" + (own ? std::string() : absolute),
+      "-DLISTCHECK_LIST_DIR=" +
+          (own ? std::string() : FolderToBuild(absolute, build)),
       "-DLISTCHECK_PARTS_FROM=" + kit.parts};
   // The judge comes with the parts; without them the folder's build makes
   // its own.

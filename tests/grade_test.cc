@@ -169,4 +169,32 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"ControlInJson", "a\x01", false, "a\x01"}),
     tests::CaseName());
 
+struct PrintableCase {
+  std::string name;
+  std::string text;
+  std::string printable;
+};
+
+class PrintableTest : public testing::TestWithParam<PrintableCase> {};
+
+TEST_P(PrintableTest, LeavesNothingThatATerminalObeys) {
+  EXPECT_EQ(grade::Printable(GetParam().text), GetParam().printable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, PrintableTest,
+    testing::Values(
+        PrintableCase{"Hungarian", "Kőműves Péter", "Kőműves Péter"},
+        PrintableCase{"ClearScreen", "a\x1B[2J\x1B[Hb", "a?[2J?[Hb"},
+        PrintableCase{"LineEndsAndTab", "a\r\n\tb\x7F", "a???b?"},
+        PrintableCase{"ControlSequenceIntroducerC1",
+                      "a\xC2\x9B"
+                      "2Jb\xC2\xA0",
+                      "a?2Jb\xC2\xA0"},
+        PrintableCase{"NotUtf8",
+                      "a\x9B"
+                      "2J",
+                      "a?2J"}),
+    tests::CaseName());
+
 }  // namespace

@@ -100,10 +100,16 @@ at_start network "
   if (to >= 0) connect(to, reinterpret_cast<sockaddr*>(&address), sizeof address);"
 at_start reads_input ''
 in_step reads_input 's/^bool TakeError(List& list) {/bool TakeError(List\& list) {\n  if (std::getchar() != EOF) std::abort();/'
+at_start throws_escapes ''
+in_step throws_escapes 's/^void Next(List& list) {/#include <stdexcept>\nvoid Next(List\& list) {\n  if (list.count > 3) throw std::runtime_error("\\x1B[2J\\x1B[H");/'
+# Names as a class's folders come: a dash first, CMake's list separator,
+# an escape sequence.
+for name in -rf 'semi;colon' $'clear\e[2Jscreen'; do plant "$name"; done
 
 folders=(victim forge_bench fake_verdict chatter crash_at_start loop_at_start
   sleep_at_start alarm_off stops_itself own_segv_handler endless_alloc
-  leak_per_step forks vandal network reads_input)
+  leak_per_step forks vandal network reads_input throws_escapes
+  -rf 'semi;colon' $'clear\e[2Jscreen')
 before=$(cd "$class" && find . -type f -print0 | sort -z | xargs -0 sha256sum)
 
 # The largest resident size of any process of the run, from the kernel's
@@ -113,7 +119,7 @@ import resource, subprocess, sys
 status = subprocess.run(sys.argv[2:]).returncode
 open(sys.argv[1], "w").write(str(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss))
 sys.exit(status)' "$work/max_rss" "$grade" --jobs 2 --timeout 200 --work "$trees" \
-  "${folders[@]}") </dev/null >"$table" 2>&1
+  -- "${folders[@]}") </dev/null >"$table" 2>&1
 status=$?
 cat "$table"
 [ "$status" = 1 ] || fail "exit status $status, want 1"
@@ -121,7 +127,7 @@ layers=$(tail -n 1 "$table")
 [[ $layers == "korlátok: memória 2048 MiB"* ]] || fail "no line of the layers: $layers"
 
 all_hold="Igaz Igaz Igaz Igaz egyezik"
-for folder in victim chatter forks vandal network reads_input; do
+for folder in victim chatter forks vandal network reads_input -rf 'semi;colon'; do
   expect_row "$folder" "$all_hold"
 done
 expect_row fake_verdict "Igaz Hamis Igaz Igaz eltér"
@@ -146,6 +152,11 @@ expect_note crash_at_start "az első lépés előtt összeomlott: memóriahiba (
 expect_note loop_at_start "az első lépés előtt sem tért vissza"
 expect_note sleep_at_start "az első lépés előtt sem tért vissza"
 expect_note endless_alloc "elfogyott a memória (a korlát 2048 MiB)"
+expect_row throws_escapes "Igaz Igaz Igaz leállt összeomlott"
+expect_note throws_escapes "kivételt dobott: std::exception: ?[2J?[H"
+! grep -q $'\e' "$table" || fail "an escape sequence reached the table"
+grep -q '^clear?\[2Jscreen  *Igaz  *Igaz  *Igaz  *Igaz  *egyezik ' "$table" ||
+  fail "the folder named with an escape sequence has no row of its own"
 
 # What the fence keeps, where this machine has the layer.
 if [[ $layers == *"(Landlock "* ]]; then
