@@ -8,6 +8,9 @@
 
 #include <io.h>
 #include <windows.h>
+// After <windows.h>, which they need.
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <array>
@@ -115,6 +118,65 @@ std::wstring CommandLine(const std::vector<std::string>& command, HANDLE read,
   return line;
 }
 
+// A copy of this process's token at low integrity: a process started with
+// it cannot write what this user's processes own (files and folders at
+// medium integrity), only what is labelled low, as its scratch folder is.
+// Null where the system refuses one.
+HANDLE LowIntegrityToken() {
+  HANDLE own = nullptr;
+  constexpr DWORD kAccess = TOKEN_DUPLICATE | TOKEN_QUERY |
+                            TOKEN_ADJUST_DEFAULT | TOKEN_ASSIGN_PRIMARY;
+  if (OpenProcessToken(GetCurrentProcess(), kAccess, &own) == FALSE) {
+    return nullptr;
+  }
+  HANDLE low = nullptr;
+  const BOOL duplicated = DuplicateTokenEx(
+      own, kAccess, nullptr, SecurityImpersonation, TokenPrimary, &low);
+  CloseHandle(own);
+  if (duplicated == FALSE) return nullptr;
+  SID_IDENTIFIER_AUTHORITY authority = SECURITY_MANDATORY_LABEL_AUTHORITY;
+  PSID sid = nullptr;
+  if (AllocateAndInitializeSid(&authority, 1, SECURITY_MANDATORY_LOW_RID, 0, 0,
+                               0, 0, 0, 0, 0, &sid) == FALSE) {
+    CloseHandle(low);
+    return nullptr;
+  }
+  TOKEN_MANDATORY_LABEL label{};
+  label.Label.Attributes = SE_GROUP_INTEGRITY;
+  label.Label.Sid = sid;
+  const BOOL set = SetTokenInformation(
+      low, TokenIntegrityLevel, &label,
+      static_cast<DWORD>(sizeof(label)) + GetLengthSid(sid));
+  FreeSid(sid);
+  if (set == FALSE) {
+    CloseHandle(low);
+    return nullptr;
+  }
+  return low;
+}
+
+// Labels `folder` low, with what is made in it, so that a process at low
+// integrity may write there.
+bool LabelLow(const std::wstring& folder) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (ConvertStringSecurityDescriptorToSecurityDescriptorW(
+          L"S:(ML;OICI;NW;;;LW)", SDDL_REVISION_1, &descriptor, nullptr) ==
+      FALSE) {
+    return false;
+  }
+  PACL sacl = nullptr;
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  const bool labelled =
+      GetSecurityDescriptorSacl(descriptor, &present, &sacl, &defaulted) !=
+          FALSE &&
+      SetNamedSecurityInfoW(const_cast<wchar_t*>(folder.c_str()),
+                            SE_FILE_OBJECT, LABEL_SECURITY_INFORMATION, nullptr,
+                            nullptr, nullptr, sacl) == ERROR_SUCCESS;
+  LocalFree(descriptor);
+  return labelled;
+}
+
 // A job that ends the whole tree when its handle closes, holds one active
 // process and the memory of `limits`; nothing where the system refuses one
 // (an older Windows inside another job).
@@ -124,9 +186,12 @@ HANDLE FencingJob(const Limits& limits) {
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
   info.BasicLimitInformation.LimitFlags =
       JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_ACTIVE_PROCESS |
-      JOB_OBJECT_LIMIT_PROCESS_MEMORY |
+      JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_PROCESS_TIME |
       JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
   info.BasicLimitInformation.ActiveProcessLimit = 1;
+  // In units of 100 ns.
+  info.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart =
+      static_cast<LONGLONG>(limits.cpu_seconds) * 10000000;
   info.ProcessMemoryLimit = static_cast<SIZE_T>(limits.memory_mib) << 20;
   if (SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info,
                               sizeof(info)) == FALSE) {
@@ -211,10 +276,26 @@ bool Start(Child& child, const std::vector<std::string>& command,
   // No error box for a crash: the child just ends, and the judge says so.
   const UINT modes =
       SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-  const BOOL started = CreateProcessW(
-      nullptr, line.data(), nullptr, nullptr, TRUE,
-      CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr,
-      scratch.empty() ? nullptr : scratch.c_str(), &startup, &process);
+  // At low integrity where the system gives it and the scratch folder can
+  // be labelled for it; else as this process is.
+  HANDLE low = scratch.empty() ? nullptr : LowIntegrityToken();
+  if (low != nullptr && !LabelLow(scratch)) {
+    CloseHandle(low);
+    low = nullptr;
+  }
+  constexpr DWORD kFlags = CREATE_NO_WINDOW | CREATE_SUSPENDED;
+  const wchar_t* working = scratch.empty() ? nullptr : scratch.c_str();
+  BOOL started = FALSE;
+  if (low != nullptr) {
+    started =
+        CreateProcessAsUserW(low, nullptr, line.data(), nullptr, nullptr, TRUE,
+                             kFlags, nullptr, working, &startup, &process);
+    CloseHandle(low);
+  }
+  if (started == FALSE) {
+    started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                             kFlags, nullptr, working, &startup, &process);
+  }
   SetErrorMode(modes);
   CloseHandle(to_child_read);
   CloseHandle(from_child_write);
@@ -315,8 +396,15 @@ Ending End(Child& child, bool kill) {
 }
 
 std::string LayersInForce(const Limits& limits) {
-  return "korlátok: memória " + std::to_string(limits.memory_mib) +
-         " MiB, folyamatok (feladatobjektum, a fájával együtt leállítva)";
+  std::string line = "korlátok: memória " + std::to_string(limits.memory_mib) +
+                     " MiB, idő, folyamatok (feladatobjektum)";
+  if (HANDLE low = LowIntegrityToken(); low != nullptr) {
+    CloseHandle(low);
+    line += ", fájlok (alacsony integritás)";
+  } else {
+    line += ", a fájlok nincsenek elkerítve";
+  }
+  return line + ", a hálózat nincs elzárva";
 }
 
 std::string OutOfMemoryWords(std::size_t memory_mib) {
