@@ -216,10 +216,12 @@ std::string ResultLine(std::string_view key, std::string_view value) {
   return line + "\n";
 }
 
-// The result file: the four axioms, then the deep check's outcome and the
-// rule its first fault breaks.
+// The result file: the four axioms, then the deep check's outcome, the
+// rule its first fault breaks and that fault's shrunk program, a step a
+// line.
 std::string ResultFile(const std::array<AxiomResult, 4>& axioms,
-                       std::string_view deep, std::string_view rule) {
+                       std::string_view deep, std::string_view rule,
+                       std::string_view listing) {
   std::string out = "listcheck-deep-result 1\n";
   for (const AxiomResult& axiom : axioms) {
     out +=
@@ -229,6 +231,11 @@ std::string ResultFile(const std::array<AxiomResult, 4>& axioms,
   }
   out += ResultLine("deep", deep);
   if (!rule.empty()) out += ResultLine("rule", rule);
+  for (std::size_t at = 0; at < listing.size();) {
+    const std::size_t end = std::min(listing.find('\n', at), listing.size());
+    out += ResultLine("step", listing.substr(at + 2, end - at - 2));
+    at = end + 1;
+  }
   return out;
 }
 
@@ -256,9 +263,10 @@ int Run(const Options& options) {
   runner.isolation.start_timeout_ms = options.timeout_ms + 10000;
   const auto write_result = [&options](const std::array<AxiomResult, 4>& axioms,
                                        std::string_view deep,
-                                       std::string_view rule) {
+                                       std::string_view rule,
+                                       std::string_view listing = {}) {
     if (options.result.empty()) return true;
-    return WriteFile(options.result, ResultFile(axioms, deep, rule));
+    return WriteFile(options.result, ResultFile(axioms, deep, rule, listing));
   };
   std::array<AxiomResult, 4> axioms{};
   if (!options.result.empty()) {
@@ -307,12 +315,16 @@ int Run(const Options& options) {
     files_written = false;
   }
   std::string rule;
+  std::string listing;  // the steady fault's, which the report shrinks
   if (!result.faults.empty() &&
       result.faults.front().kind != FaultKind::kLostCrash) {
     const Fault& fault = result.faults.front().fault;
     rule = model::RuleSentence(RuleOf(fault.program, fault.difference));
+    if (result.faults.front().kind == FaultKind::kSteady) {
+      listing = Listing(fault.program);
+    }
   }
-  if (!write_result(axioms, DeepWord(result), rule)) {
+  if (!write_result(axioms, DeepWord(result), rule, listing)) {
     Print(stderr, "listcheck-deep: " + options.result + ": nem írható\n");
     files_written = false;
   }

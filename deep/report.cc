@@ -100,14 +100,6 @@ std::string Outcome(const model::Program& program,
   return out;
 }
 
-std::string Listing(const model::Program& program) {
-  std::string out;
-  for (std::size_t i = 0; i < program.size(); ++i) {
-    out += "  " + std::to_string(i + 1) + ". " + StepText(program[i]) + "\n";
-  }
-  return out;
-}
-
 std::string Rerun(std::uint64_t seed, std::size_t index) {
   return "Kezdőérték: " + std::to_string(seed) +
          " (újra: listcheck-deep --seed " + std::to_string(seed) +
@@ -191,6 +183,14 @@ std::string SavedLine(const SearchResult& result, std::size_t saved) {
 }
 
 }  // namespace
+
+std::string Listing(const model::Program& program) {
+  std::string out;
+  for (std::size_t i = 0; i < program.size(); ++i) {
+    out += "  " + std::to_string(i + 1) + ". " + StepText(program[i]) + "\n";
+  }
+  return out;
+}
 
 std::vector<model::Program> ProgramsOf(const SearchResult& result) {
   std::vector<model::Program> programs;

@@ -27,6 +27,10 @@ inline constexpr std::string_view kNoEmptyListNote =
     "listcheck-deep: a lista-típus fejléce nem deklarál EmptyList-et, ezért "
     "az üres lista egy érték szerint inicializált List{}.\n";
 
+// `program` as the reports list it: one numbered step a line, indented
+// ("  1. InsertAfter(\"a\")").
+std::string Listing(const model::Program& program);
+
 // The programs of the faults found, to be saved and replayed.
 std::vector<model::Program> ProgramsOf(const SearchResult& result);
 

@@ -382,23 +382,6 @@ std::string GradescopeJson(const FolderResult& result, const Weights& weights) {
          tests + "\n  ]\n}\n";
 }
 
-std::string FirstShrunkProgram(const std::string& deep_report) {
-  constexpr std::string_view kStart = "A legkisebb program, amely még mutatja";
-  const std::size_t start = deep_report.find(kStart);
-  if (start == std::string::npos) return "";
-  std::size_t at = deep_report.find('\n', start);
-  std::string program;
-  // The numbered steps: "  1. InsertAfter("a")".
-  while (at != std::string::npos && at + 1 < deep_report.size() &&
-         deep_report.compare(at + 1, 2, "  ") == 0 &&
-         std::isdigit(static_cast<unsigned char>(deep_report[at + 3])) != 0) {
-    const std::size_t end = deep_report.find('\n', at + 1);
-    program += deep_report.substr(at + 1, end - at);
-    at = end;
-  }
-  return program;
-}
-
 namespace {
 
 std::string HtmlCell(std::string_view text, std::string_view kind) {
@@ -451,7 +434,7 @@ std::string Html(std::span<const FolderResult> results) {
                  Escaped(result.deep_report) + "</pre>\n";
     }
     reports += "</section>\n";
-    const std::string program = FirstShrunkProgram(result.deep_report);
+    const std::string& program = result.deep_program;
     if (program.empty()) continue;
     const std::string key = result.deep_rule + "\n" + program;
     auto group = std::ranges::find_if(

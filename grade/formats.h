@@ -35,10 +35,6 @@ std::string GradescopeJson(const FolderResult& result,
 // a class's common mistake shows as one row with its count. No script.
 std::string Html(std::span<const FolderResult> results);
 
-// The shrunk program of the deep check's first fault as its report lists
-// it, "" when there is none.
-std::string FirstShrunkProgram(const std::string& deep_report);
-
 // `text` with what is not UTF-8 (and, for XML, the control characters
 // XML 1.0 forbids) replaced by "?".
 std::string ValidUtf8(std::string_view text, bool for_xml);

@@ -105,6 +105,8 @@ void ReadResult(const std::string& file, int status, FolderResult& result) {
                                          : Deep::kFailedToRun;
     } else if (key == "rule") {
       result.deep_rule = std::string(value);
+    } else if (key == "step") {
+      result.deep_program += "  " + std::string(value) + "\n";
     }
   }
   result.bench_report = lines;

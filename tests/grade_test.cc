@@ -24,9 +24,11 @@ const std::string kResult =
     "axiom 5 unfinished A(z) 5. axióma ellenőrzése nem fejeződött be: "
     "memóriahiba (SIGSEGV)\n"
     "deep crashed\n"
-    "rule Minden művelet visszatér.\n";
+    "rule Minden művelet visszatér.\n"
+    "step 1. InsertAfter(\"a\")\n"
+    "step 2. Next\n";
 
-TEST(ReadResultTest, ReadsEachVerdictTheCheckNotFinishedAndTheRule) {
+TEST(ReadResultTest, ReadsEachVerdictTheCheckNotFinishedTheRuleAndTheProgram) {
   FolderResult result;
   grade::ReadResult(kResult, 1, result);
   EXPECT_EQ(result.verdicts,
@@ -37,6 +39,7 @@ TEST(ReadResultTest, ReadsEachVerdictTheCheckNotFinishedAndTheRule) {
             "(SIGSEGV)");
   EXPECT_EQ(result.deep, Deep::kCrashed);
   EXPECT_EQ(result.deep_rule, "Minden művelet visszatér.");
+  EXPECT_EQ(result.deep_program, "  1. InsertAfter(\"a\")\n  2. Next\n");
   EXPECT_NE(result.bench_report.find("A(z) 2. axióma teljesül? = Hamis\n"),
             std::string::npos);
 }
