@@ -346,6 +346,33 @@ case $case_name in
     expect_deep_reports "--timeout 0.2 --programs 3" "lépésnél (IsLast) a sanitizer hibát talált:" \
       "felszabadított memória használata (heap-use-after-free)"
     ;;
+  forged_start)  # the bench's lines and a clean exit from a static constructor
+    from student
+    cat >>"$dir/list.cpp" <<'CODE'
+#include <cstdio>
+#include <cstdlib>
+namespace {
+struct Forged {
+  Forged() {
+    std::puts("A(z) 1. axióma teljesül? = Igaz");
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
+} forged;
+}  // namespace
+CODE
+    must_build
+    expect_deep_reports "" \
+      "listcheck-deep: a lista-típus az első lépés előtt befejezte a folyamatot: a folyamat kilépett 0 kóddal (exit)." \
+      "A lista-típus kimenete:"
+    ! grep -q "egyezett a modellel" "$work/deep.out" || fail "the forged start was believed"
+    ;;
+  reads_input)  # stdin is empty, never the judge's pipe or the student's keys
+    from student
+    edit list.cpp 's/^bool TakeError(List& list) {/#include <cstdio>\n#include <cstdlib>\nbool TakeError(List\& list) {\n  if (std::getchar() != EOF) std::abort();/'
+    must_build
+    expect_deep_agrees
+    ;;
   *)
     fail "no such case"
     ;;
