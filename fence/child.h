@@ -34,6 +34,9 @@ struct Limits {
   int cpu_seconds = 600;          // for the child's whole life
   std::size_t output_mib = 256;   // what it may write to files
   int open_files = 64;
+  // The list type's server starts no process; a shell would. Where the
+  // kernel filters system calls (Linux), a child that may not cannot fork.
+  bool may_start_processes = false;
 };
 
 // The exit status of a fenced program whose memory ran out: it exits so

@@ -119,6 +119,12 @@ constexpr bool kSanitized =
     false;
 #endif
 
+// Whether the child is kept from starting processes: not in a sanitizer
+// build, whose report runs the symbolizer in a process of its own.
+bool NoProcesses(const Limits& limits) {
+  return !limits.may_start_processes && !kSanitized;
+}
+
 // The child's whole environment: where programs are, the language, the
 // sanitizer's options, and its scratch folder as home and for temporary
 // files. Nothing else of this process's.
@@ -262,8 +268,8 @@ bool Start(Child& child, const std::vector<std::string>& command,
   if (!arguments.empty()) {
     arguments[0] = std::filesystem::absolute(arguments[0], error).string();
   }
-  const Sandbox sandbox =
-      PlanSandbox(arguments.empty() ? "" : arguments[0], scratch);
+  const Sandbox sandbox = PlanSandbox(arguments.empty() ? "" : arguments[0],
+                                      scratch, NoProcesses(limits));
   arguments.emplace_back("3");
   arguments.emplace_back("4");
   std::vector<char*> argv;
@@ -368,6 +374,7 @@ std::string LayersInForce(const Limits& limits) {
   line += " (csak a munkamenete)";
 #endif
   const KernelLayers layers = ProbeKernelLayers();
+  if (layers.seccomp && NoProcesses(limits)) line += " (újat nem indíthat)";
   line +=
       layers.landlock_abi > 0
           ? ", fájlok (Landlock " + std::to_string(layers.landlock_abi) + ")"

@@ -31,11 +31,14 @@ struct Allowed {
 struct Sandbox {
   KernelLayers layers;
   std::vector<Allowed> allowed;
+  bool no_processes = false;  // fork refused, threads allowed
 };
 
 // The child may read and run the system's programs and libraries, read
-// and write its scratch folder, and run `program`; nothing else.
-Sandbox PlanSandbox(const std::string& program, const std::string& scratch);
+// and write its scratch folder, and run `program`; nothing else. With
+// `no_processes`, it may start threads but no process.
+Sandbox PlanSandbox(const std::string& program, const std::string& scratch,
+                    bool no_processes);
 
 // In the new process, between fork and exec, after no-new-privileges:
 // only system calls on memory made before the fork. False when a layer

@@ -7,6 +7,7 @@
 #include <linux/filter.h>
 #include <linux/landlock.h>
 #include <linux/seccomp.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -15,6 +16,7 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <vector>
 
 #include "fence/sandbox.h"
 
@@ -97,11 +99,40 @@ constexpr std::uint32_t kArchitecture = 0;  // no filter written for it
 
 // No new socket of any kind (the pipes it was handed are its only
 // channels), no io_uring, which could open one past the filter, and no
-// system call of another architecture's numbering.
-bool EnterSeccomp() {
+// system call of another architecture's numbering. With `no_processes`,
+// clone only for a thread (CLONE_VM, not CLONE_VFORK: posix_spawn's), no
+// fork, and no clone3, whose flags a filter cannot read (the C library
+// then falls back to clone).
+bool EnterSeccomp(bool no_processes) {
   constexpr std::uint32_t kRefuse = SECCOMP_RET_ERRNO | EACCES;
   constexpr std::uint32_t kAbsent = SECCOMP_RET_ERRNO | ENOSYS;
-  auto filter = std::to_array<sock_filter>({
+  constexpr std::uint32_t kNoProcess = SECCOMP_RET_ERRNO | EAGAIN;
+  constexpr std::uint32_t kThreadOnly = CLONE_VM | CLONE_VFORK;
+  // Where each architecture's number checks jump to: past the checks of
+  // processes when those are allowed.
+  std::vector<sock_filter> processes;
+  if (no_processes) {
+    processes = {
+#ifdef SYS_fork
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fork, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, kNoProcess),
+#endif
+#ifdef SYS_vfork
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_vfork, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, kNoProcess),
+#endif
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone3, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, kAbsent),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 0, 4),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+        BPF_STMT(BPF_ALU | BPF_AND | BPF_K, kThreadOnly),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, CLONE_VM, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, kNoProcess),
+        // The number again, for the checks that follow.
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+    };
+  }
+  auto head = std::to_array<sock_filter>({
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArchitecture, 1, 0),
       BPF_STMT(BPF_RET | BPF_K, kRefuse),
@@ -110,12 +141,17 @@ bool EnterSeccomp() {
       BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000U, 0, 1),  // x32's
       BPF_STMT(BPF_RET | BPF_K, kRefuse),
 #endif
+  });
+  auto tail = std::to_array<sock_filter>({
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_socket, 0, 1),
       BPF_STMT(BPF_RET | BPF_K, kRefuse),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_io_uring_setup, 0, 1),
       BPF_STMT(BPF_RET | BPF_K, kAbsent),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   });
+  std::vector<sock_filter> filter(head.begin(), head.end());
+  filter.insert(filter.end(), processes.begin(), processes.end());
+  filter.insert(filter.end(), tail.begin(), tail.end());
   const sock_fprog program{static_cast<unsigned short>(filter.size()),
                            filter.data()};
   return ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
@@ -138,9 +174,11 @@ KernelLayers ProbeKernelLayers() {
   return layers;
 }
 
-Sandbox PlanSandbox(const std::string& program, const std::string& scratch) {
+Sandbox PlanSandbox(const std::string& program, const std::string& scratch,
+                    bool no_processes) {
   Sandbox sandbox;
   sandbox.layers = ProbeKernelLayers();
+  sandbox.no_processes = no_processes;
   for (const char* system :
        {"/usr", "/lib", "/lib64", "/lib32", "/libx32", "/bin", "/sbin", "/etc",
         "/sys/devices/system/cpu"}) {
@@ -161,7 +199,7 @@ Sandbox PlanSandbox(const std::string& program, const std::string& scratch) {
 
 bool EnterSandbox(const Sandbox& sandbox) {
   if (sandbox.layers.landlock_abi > 0 && !EnterLandlock(sandbox)) return false;
-  return !sandbox.layers.seccomp || EnterSeccomp();
+  return !sandbox.layers.seccomp || EnterSeccomp(sandbox.no_processes);
 }
 
 }  // namespace fence

@@ -7,7 +7,7 @@ namespace fence {
 KernelLayers ProbeKernelLayers() { return {}; }
 
 Sandbox PlanSandbox(const std::string& /*program*/,
-                    const std::string& /*scratch*/) {
+                    const std::string& /*scratch*/, bool /*no_processes*/) {
   return {};
 }
 

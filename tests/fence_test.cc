@@ -73,10 +73,18 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
+// Limits under which a shell runs its pipelines.
+fence::Limits ForAShell() {
+  fence::Limits limits;
+  limits.may_start_processes = true;
+  return limits;
+}
+
 // Runs `script` in /bin/sh under the fence to its end.
-fence::Ending RunShell(const std::string& script) {
+fence::Ending RunShell(const std::string& script,
+                       const fence::Limits& limits = ForAShell()) {
   fence::Child child;
-  EXPECT_TRUE(fence::Start(child, {"/bin/sh", "-c", script}, fence::Limits{}));
+  EXPECT_TRUE(fence::Start(child, {"/bin/sh", "-c", script}, limits));
   EXPECT_TRUE(fence::AwaitEnd(child, 20000));
   return fence::End(child, false);
 }
@@ -115,6 +123,19 @@ TEST(FencedChildTest, WhatItStartsEndsWithItAlsoInASessionOfItsOwn) {
   ASSERT_GT(left, 0) << ending.output;
   EXPECT_EQ(kill(left, 0), -1);
   EXPECT_EQ(errno, ESRCH);
+}
+
+TEST(FencedChildTest, StartsNoProcessWhereTheLayersSaySo) {
+  const fence::Limits limits;
+  if (fence::LayersInForce(limits).find("újat nem indíthat") ==
+      std::string::npos) {
+    GTEST_SKIP() << fence::LayersInForce(limits);
+  }
+  const fence::Ending ending = RunShell("echo by a process | cat", limits);
+  EXPECT_EQ(ending.output.find("by a process"), std::string::npos)
+      << ending.output;
+  // The shell itself ran, and said that it could not fork.
+  EXPECT_NE(ending.output.find("fork"), std::string::npos) << ending.output;
 }
 
 TEST(FencedChildTest, WritesOnlyIntoItsScratchFolder) {

@@ -84,7 +84,8 @@ at_start endless_alloc ''
 in_step endless_alloc 's/^void InsertAfter(List& list, const ElementText& text) {/void InsertAfter(List\& list, const ElementText\& text) {\n  while (list.count > 2) std::memset(new char[1 << 20], 1, 1 << 20);/'
 at_start leak_per_step ''
 in_step leak_per_step 's/^void InsertAfter(List& list, const ElementText& text) {/void InsertAfter(List\& list, const ElementText\& text) {\n  std::memset(new char[65536], 1, 65536);/'
-at_start forks 'for (int i = 0; i < 20; ++i) if (fork() == 0) { if (i % 2 == 0) setsid(); for (;;) pause(); }'
+# Refused where seccomp filters; where it does not, killed with the tree.
+at_start forks 'for (int i = 0; i < 200; ++i) if (fork() == 0) { if (i % 2 == 0) setsid(); for (;;) pause(); }'
 at_start vandal "
   if (FILE* file = std::fopen(\"$class/vandal_was_here\", \"w\")) std::fclose(file);
   if (FILE* file = std::fopen(\"$class/victim/list.cpp\", \"a\")) { std::fputs(\"#error planted\\n\", file); std::fclose(file); }
