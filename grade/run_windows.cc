@@ -1,5 +1,7 @@
 // Windows: CreateProcess in a job of its own, standard output and error
-// to a temporary file; the whole job is ended past the limit.
+// to a temporary file; the whole job is ended past the limit, and what the
+// command left running (a build server, say) when the job is closed after
+// it.
 
 #include "grade/run.h"
 
@@ -47,6 +49,12 @@ Ran RunCommand(const std::vector<std::string>& command,
   startup.hStdError = output;
   PROCESS_INFORMATION process{};
   HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job != nullptr) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
+    info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info,
+                            sizeof(info));
+  }
   const std::wstring directory = fence::Wide(folder);
   if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
                      CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
