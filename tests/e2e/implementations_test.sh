@@ -367,6 +367,15 @@ CODE
       "A lista-típus kimenete:"
     ! grep -q "egyezett a modellel" "$work/deep.out" || fail "the forged start was believed"
     ;;
+  crash_at_start)  # a null pointer written in a static constructor
+    from student
+    printf '%s\n' 'namespace {' 'struct Crash {' \
+      '  Crash() { *static_cast<volatile int*>(nullptr) = 1; }' \
+      '} crash;' '}  // namespace' >>"$dir/list.cpp"
+    must_build
+    expect_deep_reports "" \
+      "listcheck-deep: a lista-típus az első lépés előtt összeomlott: $deep_segv."
+    ;;
   reads_input)  # stdin is empty, never the judge's pipe or the student's keys
     from student
     edit list.cpp 's/^bool TakeError(List& list) {/#include <cstdio>\n#include <cstdlib>\nbool TakeError(List\& list) {\n  if (std::getchar() != EOF) std::abort();/'
