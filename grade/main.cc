@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <sched.h>
 #include <unistd.h>
 #endif
 
@@ -45,7 +47,7 @@ constexpr std::string_view kUsage =
     "                           [--html FÁJL] [--work MAPPA]\n"
     "                           [--memory MIB] [--] MAPPA...\n"
     "  --jobs N       ennyi mappát ellenőriz egyszerre (alapérték: a\n"
-    "                 processzormagok száma)\n"
+    "                 folyamat által használható processzormagok száma)\n"
     "  --timeout MP   egy mappa ideje másodpercben, fordítással együtt\n"
     "                 (alapérték: 300)\n"
     "  --junit FÁJL   JUnit XML: mappánként egy test suite\n"
@@ -65,9 +67,35 @@ constexpr std::string_view kUsage =
     "Kilépési kód: 0, ha minden mappa lefordult és minden ellenőrzés\n"
     "teljesül, 1, ha nem, 2 hibás parancssornál.\n";
 
+// The processors this process may use: on Linux those of its affinity,
+// and no more than its cgroup's quota of processor time (a container's
+// or a CI job's share); elsewhere the machine's.
+unsigned AvailableCores() {
+  unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+    cores = std::max(1, CPU_COUNT(&set));
+  }
+  // cgroup v2: "QUOTA PERIOD", or "max PERIOD" for none.
+  std::ifstream limit("/sys/fs/cgroup/cpu.max");
+  std::string quota;
+  double period = 0;
+  if (limit >> quota >> period && quota != "max" && period > 0) {
+    const double share = std::strtod(quota.c_str(), nullptr) / period;
+    if (share > 0) {
+      cores = std::min(cores,
+                       std::max(1U, static_cast<unsigned>(std::ceil(share))));
+    }
+  }
+#endif
+  return cores;
+}
+
 struct Options {
   std::vector<std::string> folders;
-  unsigned jobs = std::max(1U, std::thread::hardware_concurrency());
+  unsigned jobs = AvailableCores();
   int timeout_ms = 300 * 1000;
   std::string junit;
   std::string json;
@@ -320,8 +348,7 @@ int main(int argc, char** argv) {
   const std::size_t count = options->folders.size();
   const unsigned jobs =
       static_cast<unsigned>(std::min<std::size_t>(options->jobs, count));
-  kit.build_jobs = static_cast<int>(
-      std::max(1U, std::max(1U, std::thread::hardware_concurrency()) / jobs));
+  kit.build_jobs = static_cast<int>(std::max(1U, AvailableCores() / jobs));
 
   std::vector<grade::FolderResult> results(count);
   std::vector<bool> done(count, false);
@@ -368,8 +395,7 @@ int main(int argc, char** argv) {
   {
     // One build with every core first, of what every folder links.
     grade::Kit parts = kit;
-    parts.build_jobs =
-        static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    parts.build_jobs = static_cast<int>(AvailableCores());
     kit.parts = grade::BuildParts(parts, options->timeout_ms);
   }
   std::vector<std::thread> workers;
