@@ -72,25 +72,6 @@ std::string Seconds(double seconds) {
   return out;
 }
 
-// The first line of a build log that names an error (a compiler's
-// "error:", CMake's "CMake Error"), else its last line.
-std::string BuildReason(const std::string& log) {
-  for (const std::string_view mark : {"error:", "Error"}) {
-    std::size_t at = 0;
-    while (at < log.size()) {
-      const std::size_t end = std::min(log.find('\n', at), log.size());
-      const std::string_view line(log.data() + at, end - at);
-      if (line.find(mark) != std::string_view::npos) return std::string(line);
-      at = end + 1;
-    }
-  }
-  std::string_view rest = log;
-  while (!rest.empty() && rest.back() == '\n') rest.remove_suffix(1);
-  const std::size_t start = rest.rfind('\n');
-  return std::string(start == std::string_view::npos ? rest
-                                                     : rest.substr(start + 1));
-}
-
 std::string Escaped(std::string_view text) {
   std::string out;
   for (const char c : ValidUtf8(text, true)) {
@@ -146,8 +127,7 @@ struct Check {
 std::vector<Check> ChecksOf(const FolderResult& result) {
   std::vector<Check> checks;
   checks.push_back({"fordítás", result.built ? Check::kPassed : Check::kError,
-                    result.built ? "" : BuildReason(result.build_log),
-                    result.build_log});
+                    result.built ? "" : WhyNotBuilt(result), result.build_log});
   for (std::size_t i = 0; i < kAxioms.size(); ++i) {
     Check check{std::to_string(kAxioms[i]) + ". axióma", Check::kSkipped, "",
                 result.bench_report};
@@ -246,6 +226,73 @@ std::string ValidUtf8(std::string_view text, bool for_xml) {
   return out;
 }
 
+namespace {
+
+// A line of a compiler's or a linker's that names an error: GCC's and
+// Clang's "file:line:col: error:" (and "fatal error:"), GCC's in Hungarian
+// ("hiba:"), MSVC's "file(line,col): error C2065:" and "error LNK2019:".
+bool NamesAnError(std::string_view line) {
+  for (const std::string_view mark :
+       {": error:", ": fatal error:", ": hiba:", ": végzetes hiba:"}) {
+    if (line.find(mark) != std::string_view::npos) return true;
+  }
+  for (const std::string_view mark : {"error C", "error LNK"}) {
+    const std::size_t at = line.find(mark);
+    if (at == std::string_view::npos) continue;
+    const std::size_t code = at + mark.size();
+    if (code < line.size() &&
+        std::isdigit(static_cast<unsigned char>(line[code])) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The log's lines, each without the carriage return a Windows tool leaves.
+std::vector<std::string_view> Lines(std::string_view log) {
+  std::vector<std::string_view> lines;
+  for (std::size_t at = 0; at < log.size();) {
+    const std::size_t end = std::min(log.find('\n', at), log.size());
+    std::string_view line = log.substr(at, end - at);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string BuildReason(std::string_view log) {
+  const std::vector<std::string_view> lines = Lines(log);
+  for (const std::string_view line : lines) {
+    if (NamesAnError(line)) return std::string(line);
+  }
+  // CMake's message: the indented lines under "CMake Error at ...", as one
+  // sentence.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].starts_with("CMake Error")) continue;
+    std::string message;
+    for (std::size_t k = i + 1; k < lines.size() && lines[k].starts_with(" ");
+         ++k) {
+      std::string_view words = lines[k];
+      while (words.starts_with(' ')) words.remove_prefix(1);
+      if (!message.empty()) message += ' ';
+      message += words;
+    }
+    return message.empty() ? std::string(lines[i]) : message;
+  }
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    if (!line->empty()) return std::string(*line);
+  }
+  return "";
+}
+
+std::string WhyNotBuilt(const FolderResult& result) {
+  return result.build_reason.empty() ? BuildReason(result.build_log)
+                                     : result.build_reason;
+}
+
 std::string Printable(std::string_view text) {
   std::string out = ValidUtf8(text, false);
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -278,7 +325,7 @@ std::string Table(std::span<const FolderResult> results) {
     std::string why;
     if (!result.built) {
       why = result.timed_out ? "a fordítás nem fejeződött be időben"
-                             : BuildReason(result.build_log);
+                             : WhyNotBuilt(result);
     } else if (!result.unfinished.empty()) {
       why = result.unfinished;
     } else if (!result.deep_rule.empty()) {

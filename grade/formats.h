@@ -39,6 +39,16 @@ std::string Html(std::span<const FolderResult> results);
 // XML 1.0 forbids) replaced by "?".
 std::string ValidUtf8(std::string_view text, bool for_xml);
 
+// Why a build failed, from its log: the first line of the compiler or
+// the linker that names an error (never a warning), else the sentence of
+// CMake's error message, else the log's last line; without a carriage
+// return.
+std::string BuildReason(std::string_view log);
+
+// The reason of a folder that was not built: the one its grading found in
+// the whole log, else the one its kept end shows.
+std::string WhyNotBuilt(const FolderResult& result);
+
 // One line of `text` for a terminal: what is not UTF-8 and every control
 // character (C0, DEL and C1, line ends too) replaced by "?", so that what a
 // submission named or printed never moves the cursor or clears a screen.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "grade/formats.h"
 #include "grade/run.h"
 
 namespace grade {
@@ -246,6 +247,8 @@ FolderResult GradeFolder(const Kit& kit, const std::string& folder,
   if (!ran.started || ran.timed_out || ran.status != 0) {
     result.timed_out = ran.timed_out;
     result.build_log = LastLines(ran.output, 40);
+    // The first error may lie above the end that is kept.
+    result.build_reason = BuildReason(ran.output);
     return finish();
   }
   result.built = true;

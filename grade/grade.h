@@ -38,6 +38,7 @@ struct FolderResult {
   bool built = false;
   bool timed_out = false;             // the folder's time ran out
   std::string build_log;              // its end, when the build failed
+  std::string build_reason;           // why, from the whole log (BuildReason)
   std::array<Verdict, 4> verdicts{};  // by kAxioms
   std::string bench_report;           // the four lines, as the bench has them
   std::string unfinished;             // the line of a check not finished

@@ -172,6 +172,68 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"ControlInJson", "a\x01", false, "a\x01"}),
     tests::CaseName());
 
+struct ReasonCase {
+  std::string name;
+  std::string log;
+  std::string reason;
+};
+
+class BuildReasonTest : public testing::TestWithParam<ReasonCase> {};
+
+TEST_P(BuildReasonTest, NamesTheFirstErrorInWords) {
+  EXPECT_EQ(grade::BuildReason(GetParam().log), GetParam().reason);
+}
+
+// The logs as the tools write them.
+INSTANTIATE_TEST_SUITE_P(
+    Logs, BuildReasonTest,
+    testing::Values(
+        ReasonCase{"Gcc",
+                   "[1/3] Building CXX object x.o\n"
+                   "list.cpp:10:3: warning: unused variable 'lastError'\n"
+                   "list.cpp:33:34: error: 'C' was not declared in this scope\n"
+                   "list.cpp:40:1: error: expected ';'\n"
+                   "ninja: build stopped: subcommand failed.\n",
+                   "list.cpp:33:34: error: 'C' was not declared in this scope"},
+        ReasonCase{"GccInHungarian",
+                   "list.cpp:33:34: hiba: „C” nem deklarált ebben a "
+                   "hatókörben\n",
+                   "list.cpp:33:34: hiba: „C” nem deklarált ebben a "
+                   "hatókörben"},
+        ReasonCase{"MissingHeader",
+                   "list.cpp:1:10: fatal error: pch.h: No such file or "
+                   "directory\n",
+                   "list.cpp:1:10: fatal error: pch.h: No such file or "
+                   "directory"},
+        ReasonCase{"MsvcCompiler",
+                   "  list.cpp\r\n"
+                   "C:\\k\\list.cpp(33,34): warning C4101: 'e': unreferenced "
+                   "local variable\r\n"
+                   "C:\\k\\list.cpp(33,34): error C2065: 'C': undeclared "
+                   "identifier [C:\\b\\serve.vcxproj]\r\n",
+                   "C:\\k\\list.cpp(33,34): error C2065: 'C': undeclared "
+                   "identifier [C:\\b\\serve.vcxproj]"},
+        ReasonCase{"MsvcLinker",
+                   "main.obj : error LNK2019: unresolved external symbol "
+                   "Next\r\n"
+                   "listcheck-serve.exe : fatal error LNK1120: 1 unresolved "
+                   "externals\r\n",
+                   "main.obj : error LNK2019: unresolved external symbol Next"},
+        ReasonCase{"CMakeMessage",
+                   "-- The CXX compiler identification is GNU 12.2.0\n"
+                   "CMake Error at undertest/CMakeLists.txt:157 (message):\n"
+                   "  LISTCHECK_LIST_DIR: /k/a has 2 headers (lista.h;pch.h) "
+                   "and no\n"
+                   "  list.h\n"
+                   "\n"
+                   "\n"
+                   "-- Configuring incomplete, errors occurred!\n",
+                   "LISTCHECK_LIST_DIR: /k/a has 2 headers (lista.h;pch.h) and "
+                   "no list.h"},
+        ReasonCase{"NothingNamed", "one\nthe last words\n\n",
+                   "the last words"}),
+    tests::CaseName());
+
 struct PrintableCase {
   std::string name;
   std::string text;
