@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "fence/command_line.h"
 
@@ -96,6 +97,18 @@ Ran RunCommand(const std::vector<std::string>& command,
   if (ran.output.size() > kKeptOutput) {
     ran.output.erase(0, ran.output.size() - kKeptOutput);
   }
+  // The programs write text mode's CR LF; a CR left in a note would move a
+  // terminal's cursor and reach JUnit and JSON as a character.
+  std::string lines;
+  lines.reserve(ran.output.size());
+  for (std::size_t i = 0; i < ran.output.size(); ++i) {
+    if (ran.output[i] == '\r' && i + 1 < ran.output.size() &&
+        ran.output[i + 1] == '\n') {
+      continue;
+    }
+    lines += ran.output[i];
+  }
+  ran.output = std::move(lines);
   return ran;
 }
 

@@ -52,8 +52,11 @@ grade() {
     WINEPATH=$(winepath -w "$work/bin") LISTCHECK_STAND_IN_LOG=$(winepath -w "$work/sources.txt") \
     LANG=C.UTF-8 timeout 600 wine "$program" "$@") >"$work/table.txt" 2>"$work/stderr.txt"
   status=$?
-  tr -d '\r' <"$work/table.txt" >"$table"
+  # The table's own line ends are the console's CR LF; no other CR may be
+  # left, in a note or in the files.
+  sed 's/\r$//' "$work/table.txt" >"$table"
   cat "$table"
+  ! grep -q $'\r' "$table" || fail "a CR was left inside a line of the table"
   [ "$status" = 1 ] || fail "exit status $status, want 1: $(cat "$work/stderr.txt")"
 }
 grade --jobs 3 --timeout 400 --junit class.xml "$source_dir/list" "$example" broken
@@ -67,6 +70,8 @@ xmllint --noout --schema "$source_dir/tests/grade/junit.xsd" "$work/class/class.
   2>"$work/xmllint.txt" || fail "the JUnit file is not valid: $(cat "$work/xmllint.txt")"
 grep -q "does not name a type" "$work/class/class.xml" ||
   fail "the JUnit file does not hold the build's error"
+! grep -q -e $'\r' -e '&#13;' -e '&#xD;' "$work/class/class.xml" ||
+  fail "the JUnit file holds a carriage return"
 
 kit=$source_dir
 [ -f "$(dirname "$program")/share/listcheck/CMakeLists.txt" ] &&
