@@ -216,12 +216,17 @@ std::string ResultLine(std::string_view key, std::string_view value) {
   return line + "\n";
 }
 
-// The result file: the four axioms, then the deep check's outcome, the
-// rule its first fault breaks and that fault's shrunk program, a step a
-// line.
+// The result file: the four axioms, then the deep check's outcome, its
+// first fault in one line, the rule that fault breaks and its shrunk
+// program, a step a line.
+struct FirstFault {
+  std::string line;
+  std::string rule;
+  std::string listing;
+};
+
 std::string ResultFile(const std::array<AxiomResult, 4>& axioms,
-                       std::string_view deep, std::string_view rule,
-                       std::string_view listing) {
+                       std::string_view deep, const FirstFault& first) {
   std::string out = "listcheck-deep-result 1\n";
   for (const AxiomResult& axiom : axioms) {
     out +=
@@ -230,7 +235,9 @@ std::string ResultFile(const std::array<AxiomResult, 4>& axioms,
                                 (axiom.line.empty() ? "" : " " + axiom.line));
   }
   out += ResultLine("deep", deep);
-  if (!rule.empty()) out += ResultLine("rule", rule);
+  if (!first.line.empty()) out += ResultLine("fault", first.line);
+  if (!first.rule.empty()) out += ResultLine("rule", first.rule);
+  const std::string_view listing = first.listing;
   for (std::size_t at = 0; at < listing.size();) {
     const std::size_t end = std::min(listing.find('\n', at), listing.size());
     out += ResultLine("step", listing.substr(at + 2, end - at - 2));
@@ -263,10 +270,9 @@ int Run(const Options& options) {
   runner.isolation.start_timeout_ms = options.timeout_ms + 10000;
   const auto write_result = [&options](const std::array<AxiomResult, 4>& axioms,
                                        std::string_view deep,
-                                       std::string_view rule,
-                                       std::string_view listing = {}) {
+                                       const FirstFault& first = {}) {
     if (options.result.empty()) return true;
-    return WriteFile(options.result, ResultFile(axioms, deep, rule, listing));
+    return WriteFile(options.result, ResultFile(axioms, deep, first));
   };
   std::array<AxiomResult, 4> axioms{};
   if (!options.result.empty()) {
@@ -286,7 +292,8 @@ int Run(const Options& options) {
       if (report.back() != '\n') report += '\n';
     }
     Print(stdout, report + layers);
-    write_result(axioms, start.hung ? "hung" : "crashed", "");
+    write_result(axioms, start.hung ? "hung" : "crashed",
+                 FirstFault{start.words, "", ""});
     return 1;
   }
   const wire::Subject subject = runner.isolation.subject;
@@ -314,17 +321,19 @@ int Run(const Options& options) {
     Print(stderr, "listcheck-deep: " + options.replay + ": nem írható\n");
     files_written = false;
   }
-  std::string rule;
-  std::string listing;  // the steady fault's, which the report shrinks
-  if (!result.faults.empty() &&
-      result.faults.front().kind != FaultKind::kLostCrash) {
-    const Fault& fault = result.faults.front().fault;
-    rule = model::RuleSentence(RuleOf(fault.program, fault.difference));
-    if (result.faults.front().kind == FaultKind::kSteady) {
-      listing = Listing(fault.program);
+  FirstFault first;
+  if (!result.faults.empty()) {
+    const FoundFault& found = result.faults.front();
+    first.line = FaultLine(found);
+    if (found.kind != FaultKind::kLostCrash) {
+      const Fault& fault = found.fault;
+      first.rule = model::RuleSentence(RuleOf(fault.program, fault.difference));
     }
+    // The steady fault's, which the report shrinks.
+    if (found.kind == FaultKind::kSteady)
+      first.listing = Listing(found.fault.program);
   }
-  if (!write_result(axioms, DeepWord(result), rule, listing)) {
+  if (!write_result(axioms, DeepWord(result), first)) {
     Print(stderr, "listcheck-deep: " + options.result + ": nem írható\n");
     files_written = false;
   }

@@ -184,6 +184,22 @@ std::string SavedLine(const SearchResult& result, std::size_t saved) {
 
 }  // namespace
 
+std::string FaultLine(const FoundFault& found) {
+  if (found.kind == FaultKind::kLostCrash) {
+    return "a lista-típus folyamata leállt (" + found.ending + ") a(z) " +
+           std::to_string(found.index) + "–" + std::to_string(found.last) +
+           ". véletlen programok futása közben";
+  }
+  const model::Program& program = found.fault.program;
+  const Difference& difference = found.fault.difference;
+  std::string line = "A(z) " + std::to_string(difference.step + 1) +
+                     ". lépésnél (" + StepText(program[difference.step]) +
+                     ") " + difference.what + ": ";
+  if (difference.expected.empty()) return line + difference.actual;
+  return line + "elvárt " + difference.expected + ", kapott " +
+         difference.actual;
+}
+
 std::string Listing(const model::Program& program) {
   std::string out;
   for (std::size_t i = 0; i < program.size(); ++i) {

@@ -31,6 +31,11 @@ inline constexpr std::string_view kNoEmptyListNote =
 // ("  1. InsertAfter(\"a\")").
 std::string Listing(const model::Program& program);
 
+// What differs at the first step of `found` that differs, in one line:
+// "A(z) 2. lépésnél (InsertBefore("a")) a lista-típus összeomlott:
+// memóriahiba (SIGSEGV)".
+std::string FaultLine(const FoundFault& found);
+
 // The programs of the faults found, to be saved and replayed.
 std::vector<model::Program> ProgramsOf(const SearchResult& result);
 

@@ -167,7 +167,9 @@ std::vector<Check> ChecksOf(const FolderResult& result) {
     case Deep::kHung:
     case Deep::kFailedToRun:
       deep.outcome = Check::kError;
+      // "összeomlott: A(z) 2. lépésnél (InsertBefore("a")) ...".
       deep.message = std::string(DeepWord(result));
+      if (!result.deep_fault.empty()) deep.message += ": " + result.deep_fault;
       break;
     case Deep::kNotRun:
       if (result.built && result.timed_out) {
@@ -326,6 +328,11 @@ std::string Table(std::span<const FolderResult> results) {
     if (!result.built) {
       why = result.timed_out ? "a fordítás nem fejeződött be időben"
                              : WhyNotBuilt(result);
+    } else if ((result.deep == Deep::kCrashed || result.deep == Deep::kHung) &&
+               !result.deep_fault.empty()) {
+      // The operation and the step the deep check found, before the
+      // axioms' line, which names neither.
+      why = result.deep_fault;
     } else if (!result.unfinished.empty()) {
       why = result.unfinished;
     } else if (!result.deep_rule.empty()) {

@@ -104,6 +104,8 @@ void ReadResult(const std::string& file, int status, FolderResult& result) {
                     : value == "hung"    ? Deep::kHung
                     : value == "crashed" ? Deep::kCrashed
                                          : Deep::kFailedToRun;
+    } else if (key == "fault") {
+      result.deep_fault = std::string(value);
     } else if (key == "rule") {
       result.deep_rule = std::string(value);
     } else if (key == "step") {

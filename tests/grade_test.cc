@@ -24,6 +24,8 @@ const std::string kResult =
     "axiom 5 unfinished A(z) 5. axióma ellenőrzése nem fejeződött be: "
     "memóriahiba (SIGSEGV)\n"
     "deep crashed\n"
+    "fault A(z) 2. lépésnél (Next) a lista-típus összeomlott: memóriahiba "
+    "(SIGSEGV)\n"
     "rule Minden művelet visszatér.\n"
     "step 1. InsertAfter(\"a\")\n"
     "step 2. Next\n";
@@ -39,6 +41,9 @@ TEST(ReadResultTest, ReadsEachVerdictTheCheckNotFinishedTheRuleAndTheProgram) {
             "(SIGSEGV)");
   EXPECT_EQ(result.deep, Deep::kCrashed);
   EXPECT_EQ(result.deep_rule, "Minden művelet visszatér.");
+  EXPECT_EQ(result.deep_fault,
+            "A(z) 2. lépésnél (Next) a lista-típus összeomlott: memóriahiba "
+            "(SIGSEGV)");
   EXPECT_EQ(result.deep_program, "  1. InsertAfter(\"a\")\n  2. Next\n");
   EXPECT_NE(result.bench_report.find("A(z) 2. axióma teljesül? = Hamis\n"),
             std::string::npos);
@@ -116,6 +121,26 @@ TEST(TableTest, FitsEightyColumnsAndSaysWhyEachFolderFailed) {
             "a folder whose name is longer than the column: list.cpp:3:1: "
             "error: expected ';'\n"
             "3 mappa: 1 rendben, 2 hibás.\n");
+}
+
+TEST(TableTest, ACrashIsToldByTheStepTheDeepCheckFound) {
+  FolderResult crashed = Holding("crash");
+  crashed.verdicts[3] = Verdict::kUnfinished;
+  crashed.unfinished =
+      "A(z) 5. axióma ellenőrzése nem fejeződött be: memóriahiba (SIGSEGV)";
+  crashed.deep = Deep::kCrashed;
+  crashed.deep_fault =
+      "A(z) 2. lépésnél (InsertBefore(\"a\")) a lista-típus összeomlott: "
+      "memóriahiba (SIGSEGV)";
+  const std::vector<FolderResult> results = {crashed};
+  EXPECT_NE(grade::Table(results).find("\ncrash: " + crashed.deep_fault + "\n"),
+            std::string::npos)
+      << grade::Table(results);
+  EXPECT_NE(grade::JUnit(results).find(
+                "message=\"összeomlott: A(z) 2. lépésnél (InsertBefore(&quot;a&"
+                "quot;)) a lista-típus összeomlott"),
+            std::string::npos)
+      << grade::JUnit(results);
 }
 
 TEST(JUnitTest, GivesEachCheckItsOutcome) {

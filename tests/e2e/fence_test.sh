@@ -152,7 +152,7 @@ expect_note forge_bench "az első lépés előtt befejezte a folyamatot: a folya
 expect_note crash_at_start "az első lépés előtt összeomlott: memóriahiba (SIGSEGV)"
 expect_note loop_at_start "az első lépés előtt sem tért vissza"
 expect_note sleep_at_start "az első lépés előtt sem tért vissza"
-expect_note endless_alloc "elfogyott a memória (a korlát 2048 MiB)"
+expect_note endless_alloc "lépésnél (InsertAfter"
 expect_row throws_escapes "Igaz Igaz Igaz leállt összeomlott"
 expect_note throws_escapes "kivételt dobott: std::exception: ?[2J?[H"
 ! grep -q $'\e' "$table" || fail "an escape sequence reached the table"
