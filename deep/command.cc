@@ -266,7 +266,7 @@ int Run(const Options& options) {
   runner.isolation.limits.memory_mib = options.memory_mib;
   // Under every report: what fenced the list type's code.
   const std::string layers =
-      fence::LayersInForce(runner.isolation.limits) + "\n";
+      Wrapped(fence::LayersInForce(runner.isolation.limits));
   runner.isolation.start_timeout_ms = options.timeout_ms + 10000;
   const auto write_result = [&options](const std::array<AxiomResult, 4>& axioms,
                                        std::string_view deep,

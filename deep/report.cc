@@ -60,29 +60,6 @@ std::string Tail(std::string_view output, std::size_t lines) {
   return out;
 }
 
-// `text` in lines of at most 79 columns, broken at spaces, the lines after
-// the first indented by two.
-std::string Wrapped(const std::string& text) {
-  constexpr std::size_t kWidth = 79;
-  std::string out;
-  std::string line;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = std::min(text.find(' ', at), text.size());
-    const std::string word = text.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() &&
-        model::Columns(line) + 1 + model::Columns(word) > kWidth) {
-      out += line + "\n";
-      line = "  ";
-    } else if (!line.empty() && line != "  ") {
-      line += ' ';
-    }
-    line += word;
-  }
-  return out + line + "\n";
-}
-
 // What differs at the step, as the report and the unsteady report say it.
 std::string Outcome(const model::Program& program,
                     const Difference& difference) {
@@ -183,6 +160,27 @@ std::string SavedLine(const SearchResult& result, std::size_t saved) {
 }
 
 }  // namespace
+
+std::string Wrapped(const std::string& text) {
+  constexpr std::size_t kWidth = 79;
+  std::string out;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string word = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() &&
+        model::Columns(line) + 1 + model::Columns(word) > kWidth) {
+      out += line + "\n";
+      line = "  ";
+    } else if (!line.empty() && line != "  ") {
+      line += ' ';
+    }
+    line += word;
+  }
+  return out + line + "\n";
+}
 
 std::string FaultLine(const FoundFault& found) {
   if (found.kind == FaultKind::kLostCrash) {

@@ -31,6 +31,10 @@ inline constexpr std::string_view kNoEmptyListNote =
 // ("  1. InsertAfter(\"a\")").
 std::string Listing(const model::Program& program);
 
+// `text` in lines of at most 79 columns, broken at spaces, the lines after
+// the first indented by two.
+std::string Wrapped(const std::string& text);
+
 // What differs at the first step of `found` that differs, in one line:
 // "A(z) 2. lépésnél (InsertBefore("a")) a lista-típus összeomlott:
 // memóriahiba (SIGSEGV)".

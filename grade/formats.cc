@@ -29,6 +29,60 @@ std::string Cell(std::string_view text, std::size_t width) {
   return std::string(text) + std::string(width - Columns(text), ' ');
 }
 
+// The first `count` characters of `text`, and the rest.
+std::size_t BytesOfCharacters(std::string_view text, std::size_t count) {
+  std::size_t at = 0;
+  for (; at < text.size() && count > 0; --count) {
+    ++at;
+    while (at < text.size() &&
+           (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
+      ++at;
+    }
+  }
+  return at;
+}
+
+// A folder's name in `width` columns: padded, or its head and its tail
+// with "…" between, where names of one class differ.
+std::string MiddleCell(std::string_view text, std::size_t width) {
+  const std::size_t columns = Columns(text);
+  if (columns <= width) {
+    return std::string(text) + std::string(width - columns, ' ');
+  }
+  const std::size_t head = (width - 1) / 2;
+  const std::size_t tail = width - 1 - head;
+  return std::string(text.substr(0, BytesOfCharacters(text, head))) + "…" +
+         std::string(text.substr(BytesOfCharacters(text, columns - tail)));
+}
+
+bool Separator(char c) {
+  return c == '/' || c == '\\' || c == '_' || c == '-' || c == ' ' || c == '.';
+}
+
+}  // namespace
+
+std::string NoteLines(std::string_view text) {
+  constexpr std::size_t kWidth = 80;
+  std::string out;
+  std::string line;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find(' '), text.size());
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (!line.empty() && line != "  " &&
+        Columns(line) + 1 + Columns(word) > kWidth) {
+      out += line + "\n";
+      line = "  ";
+    } else if (!line.empty() && line != "  ") {
+      line += ' ';
+    }
+    line += word;
+  }
+  return out + line + "\n";
+}
+
+namespace {
+
 std::string_view VerdictWord(Verdict verdict) {
   switch (verdict) {
     case Verdict::kHolds:
@@ -309,15 +363,54 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
+std::vector<std::string> ShownNames(std::span<const FolderResult> results) {
+  std::vector<std::string> names;
+  for (const FolderResult& result : results) {
+    names.push_back(Printable(result.folder));
+  }
+  if (names.size() < 2) return names;
+  std::size_t prefix = names.front().size();
+  std::size_t suffix = names.front().size();
+  std::size_t shortest = names.front().size();
+  for (const std::string& name : names) {
+    const std::string& first = names.front();
+    std::size_t same = 0;
+    while (same < prefix && same < name.size() && name[same] == first[same]) {
+      ++same;
+    }
+    prefix = same;
+    same = 0;
+    while (same < suffix && same < name.size() &&
+           name[name.size() - 1 - same] == first[first.size() - 1 - same]) {
+      ++same;
+    }
+    suffix = same;
+    shortest = std::min(shortest, name.size());
+  }
+  // At a separator only: "holds" and "hang" keep their "h".
+  while (prefix > 0 && !Separator(names.front()[prefix - 1])) --prefix;
+  while (suffix > 0 &&
+         !Separator(names.front()[names.front().size() - suffix])) {
+    --suffix;
+  }
+  if (prefix + suffix >= shortest) return names;
+  for (std::string& name : names) {
+    name = name.substr(prefix, name.size() - prefix - suffix);
+  }
+  return names;
+}
+
 std::string Table(std::span<const FolderResult> results) {
+  const std::vector<std::string> names = ShownNames(results);
   std::string out = Cell("mappa", 24) + " ";
   for (const int axiom : kAxioms) out += Cell(std::to_string(axiom) + ".", 7);
   out += Cell("mély ellenőrzés", 18) + " idő\n";
   std::string notes;
   std::size_t failed = 0;
-  for (const FolderResult& result : results) {
-    const std::string folder = Printable(result.folder);
-    out += Cell(folder, 24) + " ";
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const FolderResult& result = results[i];
+    const std::string& folder = names[i];
+    out += MiddleCell(folder, 24) + " ";
     for (const Verdict verdict : result.verdicts) {
       out += Cell(VerdictWord(verdict), 7);
     }
@@ -342,7 +435,7 @@ std::string Table(std::span<const FolderResult> results) {
     } else {
       why = std::string(DeepWord(result));
     }
-    notes += folder + ": " + Printable(why) + "\n";
+    notes += NoteLines(folder + ": " + Printable(why));
   }
   out += notes;
   out += std::to_string(results.size()) +

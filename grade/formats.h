@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "grade/grade.h"
 
@@ -38,6 +39,15 @@ std::string Html(std::span<const FolderResult> results);
 // `text` with what is not UTF-8 (and, for XML, the control characters
 // XML 1.0 forbids) replaced by "?".
 std::string ValidUtf8(std::string_view text, bool for_xml);
+
+// `text` as the table's notes are: in lines of at most 80 columns, broken
+// at spaces, the lines after the first indented by two.
+std::string NoteLines(std::string_view text);
+
+// The folders' names as the table shows them: without a prefix and a
+// suffix that all of them share, cut at a separator (Moodle's
+// "_assignsubmission_file_"), and with no control character.
+std::vector<std::string> ShownNames(std::span<const FolderResult> results);
 
 // Why a build failed, from its log: the first line of the compiler or
 // the linker that names an error (never a warning), else the sentence of

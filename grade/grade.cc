@@ -15,6 +15,9 @@
 namespace grade {
 namespace {
 
+// How many folders below a submission's own its files are looked for.
+constexpr int kNestedDepth = 3;
+
 // The last `lines` lines of `text`.
 std::string LastLines(const std::string& text, std::size_t lines) {
   std::size_t start = text.size();
@@ -175,10 +178,48 @@ bool PlainPath(std::string_view path) {
   });
 }
 
-// The list type's folder to build: itself, or where its path is not plain,
-// a copy of it in `build` under a plain name.
-std::string FolderToBuild(const std::string& absolute,
-                          const std::string& build) {
+// Whether `folder` holds a list type's files itself: a header or a source.
+bool HoldsListFiles(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string extension = entry.path().extension().string();
+    if (entry.is_regular_file(error) &&
+        (extension == ".h" || extension == ".hh" || extension == ".hpp" ||
+         extension == ".c" || extension == ".cc" || extension == ".cpp" ||
+         extension == ".cxx")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Where a submission's files are: the folder itself, or, as course systems
+// deliver them, the one folder below it that holds them, down to
+// kNestedDepth levels; a Mac's __MACOSX and hidden folders do not count.
+std::filesystem::path ListFolderIn(std::filesystem::path folder) {
+  for (int depth = 0; depth < kNestedDepth && !HoldsListFiles(folder);
+       ++depth) {
+    std::error_code error;
+    std::vector<std::filesystem::path> below;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(folder, error)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_directory(error) && name != "__MACOSX" &&
+          !name.starts_with('.')) {
+        below.push_back(entry.path());
+      }
+    }
+    if (below.size() != 1) break;
+    folder = below.front();
+  }
+  return folder;
+}
+
+// The list type's folder to build: itself or the one below it that holds
+// the files, or where that path is not plain, a copy of it in `build`
+// under a plain name.
+std::string FolderToBuild(const std::string& given, const std::string& build) {
+  const std::string absolute = ListFolderIn(given).string();
   if (PlainPath(absolute)) return absolute;
   const std::filesystem::path copy =
       std::filesystem::path(build) / "submission";

@@ -412,7 +412,8 @@ int main(int argc, char** argv) {
   if (own_work) std::filesystem::remove_all(kit.work, error);
   fence::Limits limits;
   limits.memory_mib = options->memory_mib;
-  Print(stdout, grade::Table(results) + fence::LayersInForce(limits) + "\n");
+  Print(stdout,
+        grade::Table(results) + grade::NoteLines(fence::LayersInForce(limits)));
   if (!files_written) {
     Print(stderr, "listcheck-grade: egy kimeneti fájl nem írható\n");
   }

@@ -114,7 +114,7 @@ TEST(TableTest, FitsEightyColumnsAndSaysWhyEachFolderFailed) {
             "         2,2 s\n"
             "take_error_keeps_flag    Igaz   Igaz   Igaz   Igaz   eltér     "
             "         2,2 s\n"
-            "… longer than the column –      –      –      –      nem "
+            "a folder wh…n the column –      –      –      –      nem "
             "fordult le     0,0 s\n"
             "take_error_keeps_flag: A megszegett szabály: A TakeError törli a "
             "hibajelzőt.\n"
@@ -133,15 +133,50 @@ TEST(TableTest, ACrashIsToldByTheStepTheDeepCheckFound) {
       "A(z) 2. lépésnél (InsertBefore(\"a\")) a lista-típus összeomlott: "
       "memóriahiba (SIGSEGV)";
   const std::vector<FolderResult> results = {crashed};
-  EXPECT_NE(grade::Table(results).find("\ncrash: " + crashed.deep_fault + "\n"),
+  // The note in lines of 80 columns, joined again.
+  const std::string table = grade::Table(results);
+  EXPECT_NE(table.find("\ncrash: A(z) 2. lépésnél (InsertBefore(\"a\")) a "
+                       "lista-típus összeomlott:\n  memóriahiba (SIGSEGV)\n"),
             std::string::npos)
-      << grade::Table(results);
+      << table;
   EXPECT_NE(grade::JUnit(results).find(
                 "message=\"összeomlott: A(z) 2. lépésnél (InsertBefore(&quot;a&"
                 "quot;)) a lista-típus összeomlott"),
             std::string::npos)
       << grade::JUnit(results);
 }
+
+struct NamesCase {
+  std::string name;
+  std::vector<std::string> folders;
+  std::vector<std::string> shown;
+};
+
+class ShownNamesTest : public testing::TestWithParam<NamesCase> {};
+
+TEST_P(ShownNamesTest, DropWhatAllShareAtASeparator) {
+  std::vector<FolderResult> results;
+  for (const std::string& folder : GetParam().folders) {
+    results.push_back(Holding(folder));
+  }
+  EXPECT_EQ(grade::ShownNames(results), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, ShownNamesTest,
+    testing::Values(
+        NamesCase{"Moodle",
+                  {"Kiss Anna_123456_assignsubmission_file_",
+                   "Nagy Béla_654321_assignsubmission_file_"},
+                  {"Kiss Anna_123456", "Nagy Béla_654321"}},
+        NamesCase{
+            "OneParent", {"class/holds", "class/hang"}, {"holds", "hang"}},
+        NamesCase{
+            "NoSeparatorInWhatIsShared", {"holds", "hang"}, {"holds", "hang"}},
+        NamesCase{"OneFolderKeepsItsName", {"class/holds"}, {"class/holds"}},
+        NamesCase{"NothingWouldBeLeft", {"a_x", "a_x_x"}, {"a_x", "a_x_x"}},
+        NamesCase{"ControlCharacters", {"a\x1B[2J", "b"}, {"a?[2J", "b"}}),
+    tests::CaseName());
 
 TEST(JUnitTest, GivesEachCheckItsOutcome) {
   const std::string xml = grade::JUnit(Fixtures());

@@ -54,9 +54,9 @@ done
 work=$(mktemp -d)
 trap 'tmux -S "$work/tmux.sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 "$deep" --programs 3000 >"$work/file.txt" 2>&1
-# The report and the line of the fence's layers.
-[ "$(wc -l <"$work/file.txt")" = 2 ] && ! grep -q $'\r' "$work/file.txt" &&
-  [[ $(tail -n 1 "$work/file.txt") == "korlátok: memória 2048 MiB"* ]] ||
+# The report's line, then the fence's layers, wrapped.
+[ "$(grep -c -v '^  ' "$work/file.txt")" = 2 ] && ! grep -q $'\r' "$work/file.txt" &&
+  [[ $(sed -n 2p "$work/file.txt") == "korlátok: memória 2048 MiB"* ]] ||
   fail "a run into a file wrote more than its report: $(od -c "$work/file.txt" | head -3)"
 # 300000 programs take about 2 s, and ten times that under the sanitizers.
 tmux -S "$work/tmux.sock" -f /dev/null new-session -d -s deep -x 100 -y 10 \

@@ -51,11 +51,11 @@ deep_finds() {
   "$work/build/deep/listcheck-deep" >"$work/again.txt"
   # The report as a whole, the folders of this machine left out, and the
   # fence's layers, which are this machine's too.
-  [[ $(tail -n 1 "$work/again.txt") == "korlátok: memória 2048 MiB"* ]] ||
+  grep -q "^korlátok: memória 2048 MiB" "$work/again.txt" ||
     fail "the report does not end with the fence's layers"
   local golden=$source_dir/tests/golden/$example.txt
   if [ -f "$golden" ]; then
-    sed "s|$source_dir|SOURCE|g; \$d" "$work/again.txt" >"$work/report.txt"
+    sed "s|$source_dir|SOURCE|g; /^korlátok: /,\$d" "$work/again.txt" >"$work/report.txt"
     cmp -s "$work/report.txt" "$golden" ||
       fail "the report differs from $golden: $(diff "$golden" "$work/report.txt")"
   fi

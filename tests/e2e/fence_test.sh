@@ -124,7 +124,7 @@ sys.exit(status)' "$work/max_rss" "$grade" --jobs 2 --timeout 200 --work "$trees
 status=$?
 cat "$table"
 [ "$status" = 1 ] || fail "exit status $status, want 1"
-layers=$(tail -n 1 "$table")
+layers=$(joined_notes | tail -n 1)
 [[ $layers == "korlátok: memória 2048 MiB"* ]] || fail "no line of the layers: $layers"
 
 all_hold="Igaz Igaz Igaz Igaz egyezik"
@@ -146,7 +146,7 @@ expect_row leak_per_step "Igaz Igaz Igaz Igaz összeomlott"
 [[ $(table_row endless_alloc) == "endless_alloc Igaz Igaz Igaz leállt "* ]] ||
   fail "the row of endless_alloc is '$(table_row endless_alloc)'"
 expect_note() {
-  grep "^$1: " "$table" | grep -qF "$2" || fail "no note of $1 says '$2'"
+  joined_notes | grep "^$1: " | grep -qF "$2" || fail "no note of $1 says '$2'"
 }
 expect_note forge_bench "az első lépés előtt befejezte a folyamatot: a folyamat kilépett 0 kóddal"
 expect_note crash_at_start "az első lépés előtt összeomlott: memóriahiba (SIGSEGV)"

@@ -44,20 +44,20 @@ expect_row holds "Igaz Igaz Igaz Igaz egyezik"
 expect_row broken "– – – – nem fordult le"
 expect_row crash "Igaz Igaz Igaz leállt összeomlott"
 expect_row hang "Igaz Igaz Igaz leállt nem tért vissza"
-expect_row "…t_before_does_not_count" "Igaz Hamis Igaz Igaz eltér"
+expect_row "insert_befo…es_not_count" "Igaz Hamis Igaz Igaz eltér"
 expect_row next_flags_on_arrival "Igaz Igaz Igaz Hamis eltér"
 expect_row take_error_keeps_flag "Igaz Igaz Igaz Igaz eltér"
 expect_row "$source_dir/list" "Igaz Igaz Igaz Igaz egyezik"
 expect_row same_mistake "Igaz Igaz Igaz Igaz eltér"
-grep -qxF "take_error_keeps_flag: A megszegett szabály: A TakeError a hibajelző addigi értékét adja, és törli a hibajelzőt." \
-  "$table" || fail "no line names the rule take_error_keeps_flag breaks"
+joined_notes | grep -qxF "take_error_keeps_flag: A megszegett szabály: A TakeError a hibajelző addigi értékét adja, és törli a hibajelzőt." ||
+  fail "no line names the rule take_error_keeps_flag breaks"
 grep -qxF "9 mappa: 2 rendben, 7 hibás." "$table" || fail "no count line"
-# The rows, not the lines under them that quote a report.
-python3 - "$table" <<'PYTHON' || fail "a row of the table is wider than 80 columns"
+# Every line, the notes' too: a word longer than a line has one of its own.
+python3 - "$table" <<'PYTHON' || fail "a line of the table is wider than 80 columns"
 import sys
-rows = [line for line in open(sys.argv[1], encoding="utf-8").read().splitlines()
-        if ": " not in line]
-assert all(len(row) <= 80 for row in rows), [row for row in rows if len(row) > 80]
+lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
+assert all(len(line) <= 80 or " " not in line.strip() for line in lines), \
+    [line for line in lines if len(line) > 80]
 PYTHON
 
 xmllint --noout --schema "$source_dir/tests/grade/junit.xsd" "$work/class.xml" 2>"$work/xmllint.txt" ||

@@ -63,8 +63,8 @@ grade --jobs 3 --timeout 400 --junit class.xml "$source_dir/list" "$example" bro
 expect_row "$source_dir/list" "Igaz Igaz Igaz Igaz egyezik"
 expect_row "$example" "Igaz Igaz Igaz Igaz eltér"
 expect_row broken "– – – – nem fordult le"
-grep -qxF "$example: A megszegett szabály: A TakeError a hibajelző addigi értékét adja, és törli a hibajelzőt." \
-  "$table" || fail "no line names the rule $example breaks"
+joined_notes | grep -qxF "$example: A megszegett szabály: A TakeError a hibajelző addigi értékét adja, és törli a hibajelzőt." ||
+  fail "no line names the rule $example breaks"
 grep -qxF "3 mappa: 1 rendben, 2 hibás." "$table" || fail "no count line"
 xmllint --noout --schema "$source_dir/tests/grade/junit.xsd" "$work/class/class.xml" \
   2>"$work/xmllint.txt" || fail "the JUnit file is not valid: $(cat "$work/xmllint.txt")"

@@ -143,6 +143,9 @@ make_wine_prefix() {
 # more on a loaded machine: the program's first sign gets a minute.
 wait_for_wine() { wait_up_to 60 "$@"; }
 
+# The table's notes with their wrapped lines joined: one line a note.
+joined_notes() { sed -e ':a' -e 'N' -e '$!ba' -e 's/\n  / /g' "$table"; }
+
 # The grading command's table, in the file `table`: the row of FOLDER with
 # its columns one space apart and its time left out, and the check of it.
 table_row() { grep -m 1 "^$1 " "$table" | sed 's/  */ /g; s/ [0-9]*,[0-9] s$//'; }
