@@ -106,11 +106,15 @@ in_step throws_escapes 's/^void Next(List& list) {/#include <stdexcept>\nvoid Ne
 # Names as a class's folders come: a dash first, CMake's list separator,
 # an escape sequence.
 for name in -rf 'semi;colon' $'clear\e[2Jscreen'; do plant "$name"; done
+# And a submission unpacked as course systems do: its files a folder down,
+# beside a Mac's __MACOSX.
+mkdir -p "$class/nested/__MACOSX"
+cp -r "$source_dir/tests/implementations/student" "$class/nested/beadando"
 
 folders=(victim forge_bench fake_verdict chatter crash_at_start loop_at_start
   sleep_at_start alarm_off stops_itself own_segv_handler endless_alloc
   leak_per_step forks vandal network reads_input throws_escapes
-  -rf 'semi;colon' $'clear\e[2Jscreen')
+  -rf 'semi;colon' $'clear\e[2Jscreen' nested)
 before=$(cd "$class" && find . -type f -print0 | sort -z | xargs -0 sha256sum)
 
 # The largest resident size of any process of the run, from the kernel's
@@ -128,7 +132,8 @@ layers=$(joined_notes | tail -n 1)
 [[ $layers == "korlátok: memória 2048 MiB"* ]] || fail "no line of the layers: $layers"
 
 all_hold="Igaz Igaz Igaz Igaz egyezik"
-for folder in victim chatter forks vandal network reads_input -rf 'semi;colon'; do
+for folder in victim chatter forks vandal network reads_input -rf 'semi;colon' \
+  nested; do
   expect_row "$folder" "$all_hold"
 done
 expect_row fake_verdict "Igaz Hamis Igaz Igaz eltér"
@@ -153,6 +158,7 @@ expect_note crash_at_start "az első lépés előtt összeomlott: memóriahiba (
 expect_note loop_at_start "az első lépés előtt sem tért vissza"
 expect_note sleep_at_start "az első lépés előtt sem tért vissza"
 expect_note endless_alloc "lépésnél (InsertAfter"
+expect_note leak_per_step "elfogyott a memória (a korlát 2048 MiB)"
 expect_row throws_escapes "Igaz Igaz Igaz leállt összeomlott"
 expect_note throws_escapes "kivételt dobott: std::exception: ?[2J?[H"
 ! grep -q $'\e' "$table" || fail "an escape sequence reached the table"
