@@ -315,6 +315,8 @@ std::string JsonFileName(std::size_t number, const std::string& folder) {
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
+  // No crash of a command waits in an error box: the mode is inherited.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
   SetConsoleOutputCP(CP_UTF8);  // the texts are UTF-8
 #endif
   const std::optional<Options> options = ParseOptions(argc, argv);

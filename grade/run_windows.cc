@@ -24,9 +24,10 @@ Ran RunCommand(const std::vector<std::string>& command,
                const std::string& folder, int timeout_ms) {
   Ran ran;
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  std::array<wchar_t, MAX_PATH> temp{};
-  std::array<wchar_t, MAX_PATH> name{};
-  if (GetTempPathW(MAX_PATH, temp.data()) == 0 ||
+  // GetTempPathW's longest answer is MAX_PATH + 1 with its terminator.
+  std::array<wchar_t, MAX_PATH + 1> temp{};
+  std::array<wchar_t, MAX_PATH + 1> name{};
+  if (GetTempPathW(static_cast<DWORD>(temp.size()), temp.data()) == 0 ||
       GetTempFileNameW(temp.data(), L"lcg", 0, name.data()) == 0) {
     return ran;
   }
@@ -62,7 +63,17 @@ Ran RunCommand(const std::vector<std::string>& command,
                      folder.empty() ? nullptr : directory.c_str(), &startup,
                      &process) != FALSE) {
     ran.started = true;
-    if (job != nullptr) AssignProcessToJobObject(job, process.hProcess);
+    // Refused on Windows 7 inside another job: the command runs without.
+    if (job != nullptr &&
+        AssignProcessToJobObject(job, process.hProcess) == FALSE) {
+      CloseHandle(job);
+      job = nullptr;
+    }
+    if (job == nullptr) {
+      ran.output =
+          "listcheck-grade: a parancs nem kapott saját feladatobjektumot, "
+          "amit elindít, nem áll le vele\n";
+    }
     ResumeThread(process.hThread);
     if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(timeout_ms)) ==
         WAIT_TIMEOUT) {
@@ -87,7 +98,7 @@ Ran RunCommand(const std::vector<std::string>& command,
     while (ReadFile(output, chunk.data(), static_cast<DWORD>(chunk.size()),
                     &got, nullptr) != FALSE &&
            got > 0) {
-      ran.output.append(chunk.data(), got);
+      ran.output.append(chunk.data(), got);  // after the line of the job
       if (ran.output.size() > 2 * kKeptOutput) {
         ran.output.erase(0, ran.output.size() - kKeptOutput);
       }

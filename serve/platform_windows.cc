@@ -2,8 +2,36 @@
 
 #include <windows.h>
 
+#ifdef _MSC_VER
+#include <crtdbg.h>
+#include <stdlib.h>
+#endif
+
 namespace serve {
 namespace {
+
+#ifdef _MSC_VER
+// Visual Studio's debug runtime answers an assert, abort() and its own
+// checks (a vector index out of range, a double delete) with a dialog that
+// waits for a person: the server would wait in it until the step's limit.
+// Its reports go to standard error instead, and abort() ends the process
+// at once. Set before the list type's static constructors, which the
+// library's initializers precede.
+#pragma warning(disable : 4073)  // initializers in the library's part
+#pragma init_seg(lib)
+struct QuietRuntime {
+  QuietRuntime() {
+    for (const int type : {_CRT_WARN, _CRT_ERROR, _CRT_ASSERT}) {
+      _CrtSetReportMode(type, _CRTDBG_MODE_FILE);
+      _CrtSetReportFile(type, _CRTDBG_FILE_STDERR);
+    }
+    _set_abort_behavior(0, _WRITE_ABORT_MSG | _CALL_REPORTFAULT);
+    _set_error_mode(_OUT_TO_STDERR);
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  }
+};
+const QuietRuntime quiet_runtime;
+#endif
 
 // A crash in the implementation ends the server at once with the
 // exception's code, before the system can start a debugger or an error
