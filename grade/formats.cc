@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -400,6 +401,25 @@ std::vector<std::string> ShownNames(std::span<const FolderResult> results) {
   return names;
 }
 
+std::string WhyItFailed(const FolderResult& result) {
+  if (!result.built) {
+    return result.timed_out ? "a fordítás nem fejeződött be időben"
+                            : WhyNotBuilt(result);
+  }
+  // The operation and the step the deep check found, before the axioms'
+  // line, which names neither.
+  if ((result.deep == Deep::kCrashed || result.deep == Deep::kHung) &&
+      !result.deep_fault.empty()) {
+    return result.deep_fault;
+  }
+  if (!result.unfinished.empty()) return result.unfinished;
+  if (!result.deep_rule.empty()) {
+    return "A megszegett szabály: " + result.deep_rule;
+  }
+  if (result.timed_out) return "a mappa ideje lejárt";
+  return std::string(DeepWord(result));
+}
+
 std::string Table(std::span<const FolderResult> results) {
   const std::vector<std::string> names = ShownNames(results);
   std::string out = Cell("mappa", 24) + " ";
@@ -417,24 +437,7 @@ std::string Table(std::span<const FolderResult> results) {
     out += Cell(DeepWord(result), 18) + " " + Seconds(result.seconds) + "\n";
     if (AllHold(result)) continue;
     ++failed;
-    std::string why;
-    if (!result.built) {
-      why = result.timed_out ? "a fordítás nem fejeződött be időben"
-                             : WhyNotBuilt(result);
-    } else if ((result.deep == Deep::kCrashed || result.deep == Deep::kHung) &&
-               !result.deep_fault.empty()) {
-      // The operation and the step the deep check found, before the
-      // axioms' line, which names neither.
-      why = result.deep_fault;
-    } else if (!result.unfinished.empty()) {
-      why = result.unfinished;
-    } else if (!result.deep_rule.empty()) {
-      why = "A megszegett szabály: " + result.deep_rule;
-    } else if (result.timed_out) {
-      why = "a mappa ideje lejárt";
-    } else {
-      why = std::string(DeepWord(result));
-    }
+    const std::string why = WhyItFailed(result);
     notes += NoteLines(folder + ": " + Printable(why));
   }
   out += notes;
@@ -525,7 +528,13 @@ std::string GradescopeJson(const FolderResult& result, const Weights& weights) {
              (passed ? "\"passed\"" : "\"failed\"") +
              ", \"output\": " + JsonString(output) + "}";
   }
-  return "{\n  \"score\": " + std::to_string(score) + ",\n  \"tests\": [\n" +
+  // What Gradescope shows above the tests, and the run's whole seconds.
+  const std::string summary =
+      AllHold(result) ? "Minden ellenőrzés teljesül." : WhyItFailed(result);
+  return "{\n  \"score\": " + std::to_string(score) +
+         ",\n  \"execution_time\": " +
+         std::to_string(static_cast<long>(std::ceil(result.seconds))) +
+         ",\n  \"output\": " + JsonString(summary) + ",\n  \"tests\": [\n" +
          tests + "\n  ]\n}\n";
 }
 

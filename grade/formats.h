@@ -40,6 +40,11 @@ std::string Html(std::span<const FolderResult> results);
 // XML 1.0 forbids) replaced by "?".
 std::string ValidUtf8(std::string_view text, bool for_xml);
 
+// What the note of a folder that failed says: why it was not built, the
+// step of the deep check's crash or hang, the axioms' check that did not
+// finish, or the rule broken.
+std::string WhyItFailed(const FolderResult& result);
+
 // `text` as the table's notes are: in lines of at most 80 columns, broken
 // at spaces, the lines after the first indented by two.
 std::string NoteLines(std::string_view text);

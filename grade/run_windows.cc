@@ -98,7 +98,7 @@ Ran RunCommand(const std::vector<std::string>& command,
     while (ReadFile(output, chunk.data(), static_cast<DWORD>(chunk.size()),
                     &got, nullptr) != FALSE &&
            got > 0) {
-      ran.output.append(chunk.data(), got);  // after the line of the job
+      ran.output.append(chunk.data(), got);
       if (ran.output.size() > 2 * kKeptOutput) {
         ran.output.erase(0, ran.output.size() - kKeptOutput);
       }

@@ -202,6 +202,11 @@ TEST(GradescopeJsonTest, GivesAPointForEachCheckThatHolds) {
                       "\"max_score\": 1, \"status\": \"failed\", \"output\": "
                       "\"A TakeError törli a hibajelzőt.\\n\\njelentés <&>\"}"),
             std::string::npos)
+      << json;  // What Gradescope shows above the tests, and the seconds,
+                // whole.
+  EXPECT_NE(json.find("\"execution_time\": 3,\n  \"output\": \"A megszegett "
+                      "szabály: A TakeError törli a hibajelzőt.\",\n"),
+            std::string::npos)
       << json;
 }
 

@@ -96,6 +96,10 @@ deep = results["take_error_keeps_flag"]["tests"][5]
 assert deep["name"] == "mély ellenőrzés" and deep["status"] == "failed"
 assert deep["score"] == 0 and deep["max_score"] == 1
 assert results["take_error_keeps_flag"]["score"] == 5
+assert results["holds"]["output"] == "Minden ellenőrzés teljesül."
+assert results["crash"]["output"].startswith("A(z) "), results["crash"]["output"]
+assert all(isinstance(r["execution_time"], int) and r["execution_time"] >= 1
+           for r in results.values())
 PYTHON
 
 # The page in a real browser: every folder a row, the two folders with
