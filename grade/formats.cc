@@ -289,20 +289,22 @@ namespace {
 // Clang's "file:line:col: error:" (and "fatal error:"), GCC's in Hungarian
 // ("hiba:"), MSVC's "file(line,col): error C2065:" and "error LNK2019:".
 bool NamesAnError(std::string_view line) {
-  for (const std::string_view mark :
-       {": error:", ": fatal error:", ": hiba:", ": végzetes hiba:"}) {
-    if (line.find(mark) != std::string_view::npos) return true;
-  }
-  for (const std::string_view mark : {"error C", "error LNK"}) {
+  constexpr std::array<std::string_view, 4> kMarks = {
+      ": error:", ": fatal error:", ": hiba:", ": végzetes hiba:"};
+  // MSVC's, followed by the error's number.
+  constexpr std::array<std::string_view, 2> kNumbered = {"error C",
+                                                         "error LNK"};
+  const auto numbered = [line](std::string_view mark) {
     const std::size_t at = line.find(mark);
-    if (at == std::string_view::npos) continue;
     const std::size_t code = at + mark.size();
-    if (code < line.size() &&
-        std::isdigit(static_cast<unsigned char>(line[code])) != 0) {
-      return true;
-    }
-  }
-  return false;
+    return at != std::string_view::npos && code < line.size() &&
+           std::isdigit(static_cast<unsigned char>(line[code])) != 0;
+  };
+  return std::ranges::any_of(kMarks,
+                             [line](std::string_view mark) {
+                               return line.find(mark) != std::string_view::npos;
+                             }) ||
+         std::ranges::any_of(kNumbered, numbered);
 }
 
 // The log's lines, each without the carriage return a Windows tool leaves.
@@ -339,10 +341,10 @@ std::string BuildReason(std::string_view log) {
     }
     return message.empty() ? std::string(lines[i]) : message;
   }
-  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-    if (!line->empty()) return std::string(*line);
-  }
-  return "";
+  const auto last =
+      std::ranges::find_if(lines.rbegin(), lines.rend(),
+                           [](std::string_view line) { return !line.empty(); });
+  return last == lines.rend() ? "" : std::string(*last);
 }
 
 std::string WhyNotBuilt(const FolderResult& result) {

@@ -219,7 +219,7 @@ std::filesystem::path ListFolderIn(std::filesystem::path folder) {
 // the files, or where that path is not plain, a copy of it in `build`
 // under a plain name.
 std::string FolderToBuild(const std::string& given, const std::string& build) {
-  const std::string absolute = ListFolderIn(given).string();
+  std::string absolute = ListFolderIn(given).string();
   if (PlainPath(absolute)) return absolute;
   const std::filesystem::path copy =
       std::filesystem::path(build) / "submission";
