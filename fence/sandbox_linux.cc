@@ -89,12 +89,16 @@ bool EnterLandlock(const Sandbox& sandbox) {
   return entered;
 }
 
+// The architectures the filter is written for; elsewhere there is none.
 #if defined(__x86_64__)
-constexpr std::uint32_t kArchitecture = AUDIT_ARCH_X86_64;
+#define LISTCHECK_FENCE_ARCHITECTURE AUDIT_ARCH_X86_64
 #elif defined(__aarch64__)
-constexpr std::uint32_t kArchitecture = AUDIT_ARCH_AARCH64;
+#define LISTCHECK_FENCE_ARCHITECTURE AUDIT_ARCH_AARCH64
+#endif
+#ifdef LISTCHECK_FENCE_ARCHITECTURE
+constexpr std::uint32_t kArchitecture = LISTCHECK_FENCE_ARCHITECTURE;
 #else
-constexpr std::uint32_t kArchitecture = 0;  // no filter written for it
+constexpr std::uint32_t kArchitecture = 0;
 #endif
 
 // No new socket of any kind (the pipes it was handed are its only
@@ -167,8 +171,10 @@ KernelLayers ProbeKernelLayers() {
     probed.landlock_abi = abi > 0 ? static_cast<int>(abi) : 0;
     // -1 where the kernel has no seccomp; 2 where a filter is already set,
     // to which one more can be added.
-    probed.seccomp = kArchitecture != 0 && ::prctl(PR_GET_SECCOMP) >= 0 &&
-                     ::prctl(PR_GET_SECCOMP) != SECCOMP_MODE_STRICT;
+#ifdef LISTCHECK_FENCE_ARCHITECTURE
+    const int mode = ::prctl(PR_GET_SECCOMP);
+    probed.seccomp = mode >= 0 && mode != SECCOMP_MODE_STRICT;
+#endif
     return probed;
   }();
   return layers;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -324,8 +325,9 @@ std::vector<std::string_view> Lines(std::string_view log) {
 
 std::string BuildReason(std::string_view log) {
   const std::vector<std::string_view> lines = Lines(log);
-  for (const std::string_view line : lines) {
-    if (NamesAnError(line)) return std::string(line);
+  if (const auto error = std::ranges::find_if(lines, NamesAnError);
+      error != lines.end()) {
+    return std::string(*error);
   }
   // CMake's message: the indented lines under "CMake Error at ...", as one
   // sentence.
@@ -368,9 +370,9 @@ std::string Printable(std::string_view text) {
 
 std::vector<std::string> ShownNames(std::span<const FolderResult> results) {
   std::vector<std::string> names;
-  for (const FolderResult& result : results) {
-    names.push_back(Printable(result.folder));
-  }
+  std::ranges::transform(
+      results, std::back_inserter(names),
+      [](const FolderResult& result) { return Printable(result.folder); });
   if (names.size() < 2) return names;
   std::size_t prefix = names.front().size();
   std::size_t suffix = names.front().size();

@@ -108,8 +108,8 @@ TEST(FencedChildTest, HasOnlyItsOwnEnvironmentInputAndFolder) {
   EXPECT_EQ(ending.output.find("LISTCHECK_SECRET"), std::string::npos);
   const std::size_t home = ending.output.find("HOME=");
   ASSERT_NE(home, std::string::npos) << ending.output;
-  const std::string folder = ending.output.substr(
-      home + 5, ending.output.find('\n', home) - home - 5);
+  const std::string folder =
+      ending.output.substr(home + 5, ending.output.find('\n', home) - home - 5);
   // Its working folder is its home, and it is gone afterwards.
   EXPECT_NE(ending.output.find("in " + folder + "\n"), std::string::npos)
       << ending.output;
