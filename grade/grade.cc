@@ -5,9 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#ifdef _WIN32
+#include <process.h>
+#endif
 
 #include "grade/formats.h"
 #include "grade/run.h"
@@ -158,6 +163,16 @@ Ran Build(const Kit& kit, const std::string& build,
         "cmake",    "--build", build,     "-j", std::to_string(kit.build_jobs),
         "--config", "Debug",   "--target"};
     command.insert(command.end(), targets.begin(), targets.end());
+#ifdef _WIN32
+    // Each tree's own PDB server (Visual Studio's compiler starts one): a
+    // server shared with another job's build would be ended with this
+    // command's job, and that build with it.
+    command.insert(
+        command.begin(),
+        {"cmake", "-E", "env",
+         "_MSPDBSRV_ENDPOINT_=listcheck-" + std::to_string(_getpid()) + "-" +
+             std::filesystem::path(build).filename().string()});
+#endif
     ran = RunCommand(command, "", Remaining(deadline));
   }
   return ran;

@@ -293,6 +293,14 @@ void SetUnlessSet(const char* name, const std::string& value) {
 // them too. Its depend mode reads the compiler's list of headers instead of
 // running the preprocessor first, which a new folder's files, not yet in
 // the cache, would pay for nothing. Settings the user made stay.
+// MSBuild keeps its nodes for the next build, which another job's may be:
+// a node would then be ended with the job of the command that started it.
+void KeepNoBuildNodes() {
+#ifdef _WIN32
+  SetUnlessSet("MSBUILDDISABLENODEREUSE", "1");
+#endif
+}
+
 void SetUpCache(const grade::Kit& kit) {
   if (kit.launcher.empty()) return;
   std::error_code error;
@@ -347,6 +355,7 @@ int main(int argc, char** argv) {
   }
   std::filesystem::create_directories(kit.work, error);
   SetUpCache(kit);
+  KeepNoBuildNodes();
   const std::size_t count = options->folders.size();
   const unsigned jobs =
       static_cast<unsigned>(std::min<std::size_t>(options->jobs, count));

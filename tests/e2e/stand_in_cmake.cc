@@ -9,9 +9,11 @@
 // set.
 //   cmake -S SOURCE -B BUILD [-DLISTCHECK_LIST_DIR=FOLDER] ...
 //   cmake --build BUILD --config Debug ...
+//   cmake -E env NAME=VALUE... cmake --build ...
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -86,7 +88,14 @@ int Build(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> words(argv + 1, argv + argc);
+  std::vector<std::string> words(argv + 1, argv + argc);
+  // cmake -E env NAME=VALUE... cmake ARGS: the variables are the build's.
+  if (words.size() >= 2 && words[0] == "-E" && words[1] == "env") {
+    std::size_t at = 2;
+    while (at < words.size() && words[at].find('=') != std::string::npos) ++at;
+    words.erase(words.begin(), words.begin() + static_cast<long>(std::min(
+                                                   at + 1, words.size())));
+  }
   if (words.size() >= 2 && words[0] == "--build") return Build(words);
   return Configure(words);
 }
