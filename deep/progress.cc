@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "model/picture.h"
+
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -18,6 +20,16 @@ constexpr auto kEvery = std::chrono::milliseconds(200);  // between lines
 void Write(const std::string& text) {
   static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr));
   static_cast<void>(std::fflush(stderr));
+}
+
+// Puts `line` where the progress line was.
+void Replace(Progress& progress, std::string line) {
+  // Spaces, not an erase sequence: a console without them shows it alike.
+  const std::size_t length = model::Columns(line);
+  if (length < progress.width)
+    line += std::string(progress.width - length, ' ');
+  progress.width = length;
+  Write("\r" + line);
 }
 
 }  // namespace
@@ -41,11 +53,13 @@ void Progress::Show(std::uint64_t done, std::uint64_t total,
   std::string line = "listcheck-deep: " + std::to_string(done) + " / " +
                      std::to_string(total) + " program";
   if (faults > 0) line += ", " + std::to_string(faults) + " eltérés";
-  // Spaces, not an erase sequence: a console without them shows it alike.
-  const std::size_t length = line.size();
-  if (length < width) line += std::string(width - length, ' ');
-  width = length;
-  Write("\r" + line);
+  Replace(*this, line);
+}
+
+void Progress::Say(const std::string& what) {
+  if (!on) return;
+  shown = std::chrono::steady_clock::now();
+  Replace(*this, "listcheck-deep: " + what);
 }
 
 void Progress::Clear() {

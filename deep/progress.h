@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace deep {
 
@@ -20,6 +21,9 @@ struct Progress {
   std::size_t width = 0;  // of the line on the screen, 0: none
 
   void Show(std::uint64_t done, std::uint64_t total, std::size_t faults);
+  // A step that takes long by itself, at once: "a legkisebb program
+  // keresése".
+  void Say(const std::string& what);
   void Clear();
 };
 

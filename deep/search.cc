@@ -83,6 +83,9 @@ struct Search {
     }
     keys.push_back(key);
     quiet();
+    // Shrinking a hang waits out a step's limit for each try.
+    progress.Say("a(z) " + std::to_string(result.faults.size() + 1) +
+                 ". eltérés legkisebb programjának keresése…");
     result.faults.push_back(Examine(index, program, difference));
   }
 

@@ -38,6 +38,7 @@
 #include "fence/child.h"
 #include "grade/formats.h"
 #include "grade/grade.h"
+#include "model/picture.h"
 
 namespace {
 
@@ -194,15 +195,23 @@ bool WriteWhole(const std::string& path, const std::string& text) {
   return !error;
 }
 
-// The bar of the folders done, on the line it keeps rewriting.
-void ShowProgress(std::size_t finished, std::size_t failed, std::size_t count) {
+// The bar of the folders done, on the line it keeps rewriting, and what
+// takes long before the first folder.
+void ShowProgress(std::size_t finished, std::size_t failed, std::size_t count,
+                  std::string_view doing = "") {
   constexpr std::size_t kBar = 30;
+  constexpr std::size_t kWidth = 69;  // less than the wipe's 70
   const std::size_t filled = finished * kBar / count;
-  Print(stderr, "\r[" + std::string(filled, '#') +
-                    std::string(kBar - filled, '-') + "] " +
-                    std::to_string(finished) + " kész, " +
-                    std::to_string(failed) + " hibás, " +
-                    std::to_string(count - finished) + " hátra ");
+  std::string line =
+      "[" + std::string(filled, '#') + std::string(kBar - filled, '-') + "] ";
+  line += doing.empty()
+              ? std::to_string(finished) + " kész, " + std::to_string(failed) +
+                    " hibás, " + std::to_string(count - finished) + " hátra"
+              : std::string(doing);
+  // Padded, so that it covers a longer line before it.
+  const std::size_t columns = model::Columns(line);
+  if (columns < kWidth) line += std::string(kWidth - columns, ' ');
+  Print(stderr, "\r" + line);
 }
 
 bool OnTerminal() {
@@ -402,13 +411,14 @@ int main(int argc, char** argv) {
     if (progress) ShowProgress(finished, failed, count);
   };
   // From the start: the parts' build and the first folder take a while.
-  if (progress) ShowProgress(0, 0, count);
+  if (progress) ShowProgress(0, 0, count, "a közös részek fordítása…");
   {
     // One build with every core first, of what every folder links.
     grade::Kit parts = kit;
     parts.build_jobs = static_cast<int>(AvailableCores());
     kit.parts = grade::BuildParts(parts, options->timeout_ms);
   }
+  if (progress) ShowProgress(0, 0, count);
   std::vector<std::thread> workers;
   for (unsigned j = 0; j < jobs; ++j) {
     workers.emplace_back([&, j] {

@@ -141,11 +141,14 @@ PYTHON
 ! grep -E 'CONSOLE|Uncaught|Refused' "$work/chromium.txt" ||
   fail "the browser reported the page"
 
-# On a terminal (standard error a tmux pane): the bar from the start and
-# after each folder, and gone when the table comes.
+# On a terminal (standard error a tmux pane): the bar from the start, with
+# the parts' build it waits for, and after each folder, and gone when the
+# table comes.
 bar_shows() { tmux capture-pane -p -t bar | grep -qF "$1"; }
 tmux new-session -d -s bar -x 80 -y 10 \
   "cd '$class' && '$grade' --jobs 1 --timeout 200 broken hang >'$work/bar.txt'; touch '$work/bar.end'; sleep 60"
+wait_up_to 60 bar_shows "[------------------------------] a közös részek fordítása…" ||
+  fail "no line said the parts were being built: $(tmux capture-pane -p -t bar)"
 wait_up_to 60 bar_shows "[------------------------------] 0 kész, 0 hibás, 2 hátra" ||
   fail "no bar while the first folder is graded: $(tmux capture-pane -p -t bar)"
 wait_up_to 60 bar_shows "[###############---------------] 1 kész, 1 hibás, 1 hátra" ||

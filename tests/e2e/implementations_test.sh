@@ -143,6 +143,24 @@ expect_deep_reports() {
 
 unfinished() { echo "A(z) $1. axióma ellenőrzése nem fejeződött be: $2"; }
 
+# On a terminal, the deep check says while it shrinks a fault, and wipes
+# the line before the report: expect_shrinking_shown OPTIONS.
+expect_shrinking_shown() {
+  [ -z "$exe" ] || return 0
+  # shellcheck disable=SC2086 # the options are words of their own
+  tmux new-session -d -s shrink -x 120 -y 30 \
+    "'$build_dir/deep/listcheck-deep' $1; echo done >'$work/shrunk'; sleep 60"
+  local seen=0 tries
+  for ((tries = 0; tries < 3000; tries++)); do
+    [ -e "$work/shrunk" ] && break
+    tmux capture-pane -p -t shrink | grep -q "legkisebb programjának keresése" && seen=1
+    sleep 0.02
+  done
+  [ "$seen" = 1 ] || fail "no line said that a fault was being shrunk"
+  ! tmux capture-pane -p -t shrink | grep -q "legkisebb programjának keresése" ||
+    fail "the shrinking's line was not wiped"
+}
+
 # The replay program, built in the test's folder with the g++ command the
 # report prints, fails and names the step where the report says it differs.
 expect_replay_fails() {
@@ -273,6 +291,7 @@ case $case_name in
     expect_unfinished "1=Igaz 2=Igaz 3=Igaz " "$(unfinished 5 "a lista-típus 5 másodperc alatt sem tért vissza")"
     expect_deep_reports "--timeout 0.3" "lépésnél (Next) a lépés nem tért vissza:" \
       "a lépés nem tért vissza 0,3 másodperc alatt"
+    expect_shrinking_shown "--timeout 0.3"
     ;;
   loop_in_inline_next)  # the same in the header, where the deep check's own code is optimised
     from student
