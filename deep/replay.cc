@@ -171,9 +171,9 @@ std::string TextHelpers(const wire::Names& names) {
 // where the list has the fields.
 std::string CheckHelpers(const wire::Names& names) {
   std::string out =
-      "// The step under way, for the messages.\n"
-      "int step = 0;\n"
-      "const char* step_name = \"\";\n"
+      "// The step under way, for the messages and the watch.\n"
+      "volatile int step = 0;\n"
+      "const char* volatile step_name = \"\";\n"
       "\n"
       "[[maybe_unused]] bool Same(const char* what, const std::string& "
       "expected,\n"
@@ -292,6 +292,136 @@ std::string CheckHelpers(const wire::Names& names) {
   return out;
 }
 
+// The watch over the steps: a step that crashes or does not return in
+// kStepSeconds is named in the report's words, and the program exits with
+// 1. A signal handler and an alarm on POSIX; an exception filter, abort's
+// signal and a watchdog thread on Windows.
+constexpr std::string_view kWatch = R"watch(// The watch: a step that crashes or does not return is named, exit 1.
+constexpr int kStepSeconds = 5;
+
+// Only calls that are safe in a signal handler: write, and no buffer.
+void Say(const char* text) {
+#ifdef _WIN32
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text,
+            static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+#else
+  static_cast<void>(write(STDOUT_FILENO, text, std::strlen(text)));
+#endif
+}
+
+[[noreturn]] void Stopped(const char* what, const char* words) {
+  char number[16];
+  int at = sizeof(number) - 1;
+  number[at] = '\0';
+  int value = step;
+  do {
+    number[--at] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && at > 0);
+  Say("A(z) ");
+  Say(&number[at]);
+  Say(". lépésnél (");
+  Say(step_name);
+  Say(") ");
+  Say(what);
+  Say(":\n  ");
+  Say(words);
+  Say("\n");
+#ifdef _WIN32
+  TerminateProcess(GetCurrentProcess(), 1);
+#endif
+  _exit(1);
+}
+
+[[noreturn]] void Crashed(const char* words) {
+  Stopped("a lista-típus összeomlott", words);
+}
+
+[[noreturn]] void NotReturned() {
+  Stopped("a lépés nem tért vissza",
+          "a lépés nem tért vissza 5 másodperc alatt");
+}
+
+#ifdef _WIN32
+volatile ULONGLONG armed_at = 0;
+
+LONG WINAPI OnException(EXCEPTION_POINTERS* exception) {
+  switch (exception->ExceptionRecord->ExceptionCode) {
+    case EXCEPTION_ACCESS_VIOLATION:
+      Crashed("memóriahiba (hozzáférési hiba, 0xC0000005)");
+case EXCEPTION_STACK_OVERFLOW:
+  Crashed("veremtúlcsordulás (0xC00000FD)");
+case EXCEPTION_INT_DIVIDE_BY_ZERO:
+  Crashed("aritmetikai hiba, osztás nullával (0xC0000094)");
+case EXCEPTION_ILLEGAL_INSTRUCTION:
+  Crashed("érvénytelen utasítás (0xC000001D)");
+default:
+  Crashed("a program kivétellel leállt");
+}
+}
+
+void OnAbort(int) {
+  Crashed("abort() hívás, például egy nem teljesült assert");
+}
+
+DWORD WINAPI Watchdog(void*) {
+  for (;;) {
+    Sleep(100);
+    if (armed_at != 0 && GetTickCount64() - armed_at > kStepSeconds * 1000) {
+      NotReturned();
+    }
+  }
+}
+
+void Watch() {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  SetUnhandledExceptionFilter(OnException);
+  ULONG reserve = 64 * 1024;  // room for the filter after a stack overflow
+  SetThreadStackGuarantee(&reserve);
+  std::signal(SIGABRT, OnAbort);
+  CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr);
+}
+
+void Arm() { armed_at = GetTickCount64(); }
+#else
+void OnSignal(int number) {
+  switch (number) {
+    case SIGSEGV:
+      Crashed("memóriahiba (SIGSEGV)");
+    case SIGBUS:
+      Crashed("memóriahiba, hibás cím (SIGBUS)");
+    case SIGFPE:
+      Crashed("aritmetikai hiba, például osztás nullával (SIGFPE)");
+    case SIGILL:
+      Crashed("érvénytelen utasítás (SIGILL)");
+    case SIGABRT:
+      Crashed("abort() hívás, például egy nem teljesült assert (SIGABRT)");
+    default:
+      NotReturned();
+  }
+}
+
+void Watch() {
+  // Its own stack, so that a stack overflow is told too.
+  static char stack[1 << 16];
+  stack_t alternate{};
+  alternate.ss_sp = stack;
+  alternate.ss_size = sizeof(stack);
+  sigaltstack(&alternate, nullptr);
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  action.sa_flags = SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  for (const int number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGALRM}) {
+    sigaction(number, &action, nullptr);
+  }
+}
+
+void Arm() { alarm(kStepSeconds); }
+#endif
+)watch";
+
 // The replay of one program as a function `name` that gives false at its
 // first difference.
 std::string ProgramFunction(const std::string& name,
@@ -313,6 +443,7 @@ std::string ProgramFunction(const std::string& name,
     out += "\n  // " + std::to_string(i + 1) + ". " + shown + "\n";
     out += "  step = " + std::to_string(i + 1) + ";\n";
     out += "  step_name = " + CxxLiteral(shown) + ";\n";
+    out += "  Arm();\n";
     const std::string call = Call(step, names, "text");
     switch (step.operation) {
       case Operation::kIsEmpty:
@@ -442,7 +573,10 @@ std::string ReplayProgram(std::span<const model::Program> programs,
   out +=
       "\n#include <algorithm>\n#include <cstddef>\n#include <cstdio>\n"
       "#include <cstring>\n#include <string>\n#include <string_view>\n"
-      "#include <type_traits>\n\n";
+      "#include <type_traits>\n\n"
+      "#ifdef _WIN32\n#include <windows.h>\n#include <csignal>\n"
+      "#include <cstdlib>\n#else\n#include <signal.h>\n#include <unistd.h>\n"
+      "#endif\n\n";
   if (names.c_header) {
     out += "extern \"C\" {\n#include " + CxxLiteral(names.header) + "\n}\n";
   } else {
@@ -453,13 +587,19 @@ std::string ReplayProgram(std::span<const model::Program> programs,
   if (!names.list_namespace.empty()) {
     out += "using namespace " + std::string(names.list_namespace) + ";\n\n";
   }
-  out += "namespace {\n\n" + TextHelpers(names) + "\n" + CheckHelpers(names);
+  out += "namespace {\n\n" + TextHelpers(names) + "\n" + CheckHelpers(names) +
+         "\n" + std::string(kWatch);
   for (std::size_t i = 0; i < programs.size(); ++i) {
     out += "\n// " + std::to_string(i + 1) + ". program\n";
     out +=
         ProgramFunction("Program" + std::to_string(i + 1), programs[i], names);
   }
-  out += "\n}  // namespace\n\nint main() {\n  bool agrees = true;\n";
+  out +=
+      "\n}  // namespace\n\nint main() {\n"
+      "  // Unbuffered, so that what the watch writes comes after it.\n"
+      "  std::setvbuf(stdout, nullptr, _IONBF, 0);\n"
+      "  Watch();\n"
+      "  bool agrees = true;\n";
   for (std::size_t i = 0; i < programs.size(); ++i) {
     const std::string number = std::to_string(i + 1);
     if (programs.size() > 1) {

@@ -174,6 +174,19 @@ expect_replay_fails() {
   [ "$status" = 1 ] || fail "the replay program exit status $status, want 1"
   grep -qF "$step" "$work/replay.out" || fail "the replay does not name '$step'"
 }
+# The replay of a crash or a hang watches its steps: it names the step the
+# report names, says what happened in the report's words, and exits with 1
+# (native builds; the replay is built with the g++ of the report).
+expect_replay_stops() {
+  [ -z "$exe" ] || return 0
+  deep --timeout 0.3 --replay "$work/replay.cpp"
+  expect_replay_fails
+  local words
+  for words in "$@"; do
+    grep -qxF -- "$words" <(sed 's/^A(z) [0-9]*\. lépésnél (.*) //' "$work/replay.out") ||
+      fail "the replay does not say '$words': $(cat "$work/replay.out")"
+  done
+}
 all_hold="1=Igaz 2=Igaz 3=Igaz 5=Igaz "
 
 case $case_name in
@@ -283,6 +296,7 @@ case $case_name in
     expect_unfinished_on_terminal "$(unfinished 5 "$bench_segv")"
     expect_deep_reports "" "lépésnél (InsertBefore(" "a lista-típus összeomlott:" "  $deep_segv" \
       "--seed 1 --programs"
+    expect_replay_stops "a lista-típus összeomlott:" "  memóriahiba (SIGSEGV)"
     ;;
   loop_in_next)
     from student
@@ -292,6 +306,8 @@ case $case_name in
     expect_deep_reports "--timeout 0.3" "lépésnél (Next) a lépés nem tért vissza:" \
       "a lépés nem tért vissza 0,3 másodperc alatt"
     expect_shrinking_shown "--timeout 0.3"
+    expect_replay_stops "a lépés nem tért vissza:" \
+      "  a lépés nem tért vissza 5 másodperc alatt"
     ;;
   loop_in_inline_next)  # the same in the header, where the deep check's own code is optimised
     from student
