@@ -296,7 +296,8 @@ std::string CheckHelpers(const wire::Names& names) {
 // kStepSeconds is named in the report's words, and the program exits with
 // 1. A signal handler and an alarm on POSIX; an exception filter, abort's
 // signal and a watchdog thread on Windows.
-constexpr std::string_view kWatch = R"watch(// The watch: a step that crashes or does not return is named, exit 1.
+constexpr std::string_view kWatch =
+    R"watch(// The watch: a step that crashes or does not return is named, exit 1.
 constexpr int kStepSeconds = 5;
 
 // Only calls that are safe in a signal handler: write, and no buffer.
