@@ -1,6 +1,7 @@
 #include "grade/grade.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +76,48 @@ std::string ProgramPath(const std::string& build, const std::string& folder,
 }
 
 }  // namespace
+
+FolderSettings ReadFolderSettings(std::string_view text,
+                                  FolderSettings defaults) {
+  FolderSettings settings = std::move(defaults);
+  // A header's plain name, and a namespace's name with its "::"s.
+  const auto name = [](std::string_view word, bool header) {
+    return !word.empty() && word != "." && word != ".." &&
+           std::ranges::all_of(word, [header](char c) {
+             return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+                    c == '_' || (header ? c == '.' || c == '-' : c == ':');
+           });
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    line = line.substr(0, line.find('#'));
+    while (!line.empty() &&
+           std::isspace(static_cast<unsigned char>(line.back())) != 0) {
+      line.remove_suffix(1);
+    }
+    while (!line.empty() &&
+           std::isspace(static_cast<unsigned char>(line.front())) != 0) {
+      line.remove_prefix(1);
+    }
+    if (line.empty()) continue;
+    auto [key, value] = FirstWord(line);
+    while (value.starts_with(' ') || value.starts_with('\t')) {
+      value.remove_prefix(1);
+    }
+    if (key == "header" && name(value, true)) {
+      settings.header = std::string(value);
+    } else if (key == "namespace" && name(value, false)) {
+      settings.list_namespace = std::string(value);
+    } else if (settings.error.empty()) {
+      settings.error = std::string(kFolderSettings) + ": \"" +
+                       std::string(line) + "\" nem érthető (header NÉV, " +
+                       "namespace NÉV)";
+    }
+  }
+  return settings;
+}
 
 void ReadResult(const std::string& file, int status, FolderResult& result) {
   constexpr std::string_view kHeader = "listcheck-deep-result 1\n";
@@ -256,6 +299,10 @@ Ran BuildFolder(const Kit& kit, const std::string& folder,
   std::error_code error;
   const std::string absolute =
       std::filesystem::absolute(folder, error).lexically_normal().string();
+  const std::string to_build = FolderToBuild(absolute, build);
+  const FolderSettings settings = ReadFolderSettings(
+      ReadFile((std::filesystem::path(to_build) / kFolderSettings).string()),
+      {kit.header, kit.list_namespace, ""});
   // The kit's own list/ is the default list type, not a folder to take.
   // Both are given even when empty: a kept work folder's tree has them in
   // its cache from the run before.
@@ -263,9 +310,17 @@ Ran BuildFolder(const Kit& kit, const std::string& folder,
       std::filesystem::path(kit.source) / "list";
   const bool own = std::filesystem::equivalent(absolute, own_list, error);
   const std::vector<std::string> options = {
-      "-DLISTCHECK_LIST_DIR=" +
-          (own ? std::string() : FolderToBuild(absolute, build)),
-      "-DLISTCHECK_PARTS_FROM=" + kit.parts};
+      "-DLISTCHECK_LIST_DIR=" + (own ? std::string() : to_build),
+      "-DLISTCHECK_PARTS_FROM=" + kit.parts,
+      "-DLISTCHECK_LIST_HEADER=" + settings.header,
+      "-DLISTCHECK_LIST_NAMESPACE=" + settings.list_namespace};
+  if (!settings.error.empty()) {
+    Ran refused;
+    refused.started = true;
+    refused.status = 1;
+    refused.output = settings.error + "\n";
+    return refused;
+  }
   // The judge comes with the parts; without them the folder's build makes
   // its own.
   std::vector<std::string> targets = {"listcheck-serve"};

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace grade {
 
@@ -21,10 +22,31 @@ struct Kit {
   std::string generator;  // CMake's generator, "" for its own choice
   int build_jobs = 2;     // compilers for one folder's build
   std::size_t memory_mib = 2048;  // the list type's memory, in each run
+  // The header that declares the list type and the namespace it is in,
+  // for every folder ("": the folder's list.h or only header, and the
+  // namespace the probe finds); a folder's kFolderSettings file overrides.
+  std::string header;
+  std::string list_namespace;
   // A build of the parts that do not depend on the list type (BuildParts),
   // which every folder links; "" where each folder builds them itself.
   std::string parts;
 };
+
+// The file in a submission's folder that names its header and namespace,
+// a setting a line: "header lista.h", "namespace lista"; '#' begins a
+// comment.
+inline constexpr std::string_view kFolderSettings = "listcheck.conf";
+
+// A folder's own settings: its file's, else the kit's.
+struct FolderSettings {
+  std::string header;
+  std::string list_namespace;
+  std::string error;  // a line of the file that could not be taken
+};
+
+// Reads the text of a kFolderSettings file over `defaults`.
+FolderSettings ReadFolderSettings(std::string_view text,
+                                  FolderSettings defaults);
 
 enum class Verdict { kNotRun, kHolds, kFails, kUnfinished };
 

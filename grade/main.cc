@@ -46,7 +46,8 @@ constexpr std::string_view kUsage =
     "használat: listcheck-grade [--jobs N] [--timeout MP] [--junit FÁJL]\n"
     "                           [--json FÁJL-VAGY-MAPPA] [--points P,...]\n"
     "                           [--html FÁJL] [--work MAPPA]\n"
-    "                           [--memory MIB] [--] MAPPA...\n"
+    "                           [--memory MIB] [--header NÉV]\n"
+    "                           [--namespace NÉV] [--] MAPPA...\n"
     "  --jobs N       ennyi mappát ellenőriz egyszerre (alapérték: a\n"
     "                 folyamat által használható processzormagok száma)\n"
     "  --timeout MP   egy mappa ideje másodpercben, fordítással együtt\n"
@@ -63,6 +64,12 @@ constexpr std::string_view kUsage =
     "                 mappa, amelyet a végén töröl)\n"
     "  --memory MIB   a lista-típus memóriája legfeljebb ennyi MiB, 64 és\n"
     "                 65536 között (alapérték: 2048)\n"
+    "  --header NÉV   minden mappában ez a fejléc deklarálja a lista-típust\n"
+    "                 (egy mappa listcheck.conf fájljának header sora "
+    "felülírja)\n"
+    "  --namespace NÉV\n"
+    "                 a lista-típus névtere minden mappában (a listcheck.conf\n"
+    "                 namespace sora felülírja)\n"
     "  --             ami utána jön, mind mappa, akkor is, ha kötőjellel\n"
     "                 kezdődik\n"
     "Kilépési kód: 0, ha minden mappa lefordult és minden ellenőrzés\n"
@@ -104,6 +111,8 @@ struct Options {
   grade::Weights weights;
   std::string work;
   std::size_t memory_mib = fence::Limits{}.memory_mib;
+  std::string header;
+  std::string list_namespace;
   bool help = false;
 };
 
@@ -164,6 +173,14 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       }
     } else if (word == "--work" && !value.empty()) {
       options.work = value;
+    } else if (word == "--header" &&
+               grade::ReadFolderSettings("header " + std::string(value), {})
+                   .error.empty()) {
+      options.header = value;
+    } else if (word == "--namespace" &&
+               grade::ReadFolderSettings("namespace " + std::string(value), {})
+                   .error.empty()) {
+      options.list_namespace = value;
     } else if (word == "--memory") {
       const auto mib = ParseCount(value);
       if (!mib || *mib < 64 || *mib > 65536) return std::nullopt;
@@ -350,6 +367,8 @@ int main(int argc, char** argv) {
   kit.launcher = FindOnPath("ccache");
   kit.generator = ChooseGenerator();
   kit.memory_mib = options->memory_mib;
+  kit.header = options->header;
+  kit.list_namespace = options->list_namespace;
   const bool own_work = options->work.empty();
   std::error_code error;
   if (own_work) {

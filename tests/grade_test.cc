@@ -49,6 +49,39 @@ TEST(ReadResultTest, ReadsEachVerdictTheCheckNotFinishedTheRuleAndTheProgram) {
             std::string::npos);
 }
 
+struct SettingsCase {
+  std::string name;
+  std::string text;
+  std::string header;
+  std::string list_namespace;
+  bool refused;
+};
+
+class FolderSettingsTest : public testing::TestWithParam<SettingsCase> {};
+
+TEST_P(FolderSettingsTest, TakesPlainNamesOverTheKitsAndRefusesTheRest) {
+  const grade::FolderSettings settings =
+      grade::ReadFolderSettings(GetParam().text, {"list.h", "kit", ""});
+  EXPECT_EQ(settings.header, GetParam().header);
+  EXPECT_EQ(settings.list_namespace, GetParam().list_namespace);
+  EXPECT_EQ(!settings.error.empty(), GetParam().refused) << settings.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FolderSettingsTest,
+    testing::Values(
+        SettingsCase{"Empty", "", "list.h", "kit", false},
+        SettingsCase{"Both",
+                     "# Visual Studio's project\r\nheader lista.h\r\n"
+                     "  namespace  lista::v1  # the student's own\n",
+                     "lista.h", "lista::v1", false},
+        SettingsCase{"AHeaderOutsideTheFolder", "header ../other/list.h",
+                     "list.h", "kit", true},
+        SettingsCase{"AMisspeltKey", "headr lista.h", "list.h", "kit", true},
+        SettingsCase{"ANamespaceThatIsNoName", "namespace a;b", "list.h", "kit",
+                     true}),
+    tests::CaseName());
+
 struct ResultCase {
   std::string name;
   std::string file;

@@ -106,6 +106,17 @@ in_step throws_escapes 's/^void Next(List& list) {/#include <stdexcept>\nvoid Ne
 # Names as a class's folders come: a dash first, CMake's list separator,
 # an escape sequence.
 for name in -rf 'semi;colon' $'clear\e[2Jscreen'; do plant "$name"; done
+# Two headers, as Visual Studio's project template leaves them: the folder's
+# own file names the one; a file that says what cannot be taken is refused.
+for name in two_headers bad_settings; do
+  mkdir -p "$class/$name"
+  cp "$source_dir/tests/implementations/student/list.cpp" "$class/$name/"
+  cp "$source_dir/tests/implementations/student/list.h" "$class/$name/lista.h"
+  sed -i 's/#include "list.h"/#include "lista.h"/' "$class/$name/list.cpp"
+  echo '#pragma once' >"$class/$name/pch.h"
+done
+printf '# the header of the list type\r\nheader lista.h\r\n' >"$class/two_headers/listcheck.conf"
+echo 'headr lista.h' >"$class/bad_settings/listcheck.conf"
 # And a submission unpacked as course systems do: its files a folder down,
 # beside a Mac's __MACOSX.
 mkdir -p "$class/nested/__MACOSX"
@@ -114,7 +125,7 @@ cp -r "$source_dir/tests/implementations/student" "$class/nested/beadando"
 folders=(victim forge_bench fake_verdict chatter crash_at_start loop_at_start
   sleep_at_start alarm_off stops_itself own_segv_handler endless_alloc
   leak_per_step forks vandal network reads_input throws_escapes
-  -rf 'semi;colon' $'clear\e[2Jscreen' nested)
+  -rf 'semi;colon' $'clear\e[2Jscreen' nested two_headers bad_settings)
 before=$(cd "$class" && find . -type f -print0 | sort -z | xargs -0 sha256sum)
 
 # The largest resident size of any process of the run, from the kernel's
@@ -133,7 +144,7 @@ layers=$(joined_notes | tail -n 1)
 
 all_hold="Igaz Igaz Igaz Igaz egyezik"
 for folder in victim chatter forks vandal network reads_input -rf 'semi;colon' \
-  nested; do
+  nested two_headers; do
   expect_row "$folder" "$all_hold"
 done
 expect_row fake_verdict "Igaz Hamis Igaz Igaz eltér"
@@ -159,6 +170,8 @@ expect_note loop_at_start "az első lépés előtt sem tért vissza"
 expect_note sleep_at_start "az első lépés előtt sem tért vissza"
 expect_note endless_alloc "lépésnél (InsertAfter"
 expect_note leak_per_step "elfogyott a memória (a korlát 2048 MiB)"
+expect_row bad_settings "– – – – nem fordult le"
+expect_note bad_settings 'listcheck.conf: "headr lista.h" nem érthető'
 expect_row throws_escapes "Igaz Igaz Igaz leállt összeomlott"
 expect_note throws_escapes "kivételt dobott: std::exception: ?[2J?[H"
 ! grep -q $'\e' "$table" || fail "an escape sequence reached the table"
