@@ -32,6 +32,9 @@ struct Sandbox {
   KernelLayers layers;
   std::vector<Allowed> allowed;
   bool no_processes = false;  // fork refused, threads allowed
+  // The seccomp filter's instructions (Linux's struct sock_filter, eight
+  // bytes each), made before the fork like everything else here.
+  std::vector<std::uint64_t> filter;
 };
 
 // The child may read and run the system's programs and libraries, read

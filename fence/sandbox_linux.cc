@@ -16,6 +16,7 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "fence/sandbox.h"
@@ -107,13 +108,12 @@ constexpr std::uint32_t kArchitecture = 0;
 // clone only for a thread (CLONE_VM, not CLONE_VFORK: posix_spawn's), no
 // fork, and no clone3, whose flags a filter cannot read (the C library
 // then falls back to clone).
-bool EnterSeccomp(bool no_processes) {
+std::vector<std::uint64_t> SeccompFilter(bool no_processes) {
   constexpr std::uint32_t kRefuse = SECCOMP_RET_ERRNO | EACCES;
   constexpr std::uint32_t kAbsent = SECCOMP_RET_ERRNO | ENOSYS;
   constexpr std::uint32_t kNoProcess = SECCOMP_RET_ERRNO | EAGAIN;
   constexpr std::uint32_t kThreadOnly = CLONE_VM | CLONE_VFORK;
-  // Where each architecture's number checks jump to: past the checks of
-  // processes when those are allowed.
+  // Between the checks of the architecture and those of the sockets.
   std::vector<sock_filter> processes;
   if (no_processes) {
     processes = {
@@ -156,8 +156,19 @@ bool EnterSeccomp(bool no_processes) {
   std::vector<sock_filter> filter(head.begin(), head.end());
   filter.insert(filter.end(), processes.begin(), processes.end());
   filter.insert(filter.end(), tail.begin(), tail.end());
-  const sock_fprog program{static_cast<unsigned short>(filter.size()),
-                           filter.data()};
+  static_assert(sizeof(sock_filter) == sizeof(std::uint64_t));
+  std::vector<std::uint64_t> words(filter.size());
+  std::memcpy(words.data(), filter.data(), filter.size() * sizeof(sock_filter));
+  return words;
+}
+
+bool EnterSeccomp(const Sandbox& sandbox) {
+  // The kernel reads the instructions as they were laid out.
+  const sock_fprog program{
+      static_cast<unsigned short>(sandbox.filter.size()),
+      reinterpret_cast<sock_filter*>(  // NOLINT(*-reinterpret-cast)
+          const_cast<std::uint64_t*>(  // NOLINT(*-const-cast)
+              sandbox.filter.data()))};
   return ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
@@ -185,6 +196,7 @@ Sandbox PlanSandbox(const std::string& program, const std::string& scratch,
   Sandbox sandbox;
   sandbox.layers = ProbeKernelLayers();
   sandbox.no_processes = no_processes;
+  if (sandbox.layers.seccomp) sandbox.filter = SeccompFilter(no_processes);
   for (const char* system :
        {"/usr", "/lib", "/lib64", "/lib32", "/libx32", "/bin", "/sbin", "/etc",
         "/sys/devices/system/cpu"}) {
@@ -205,7 +217,7 @@ Sandbox PlanSandbox(const std::string& program, const std::string& scratch,
 
 bool EnterSandbox(const Sandbox& sandbox) {
   if (sandbox.layers.landlock_abi > 0 && !EnterLandlock(sandbox)) return false;
-  return !sandbox.layers.seccomp || EnterSeccomp(sandbox.no_processes);
+  return !sandbox.layers.seccomp || EnterSeccomp(sandbox);
 }
 
 }  // namespace fence
