@@ -1,10 +1,14 @@
 // POSIX: fork, a session of its own, exec; the parent polls waitpid and
-// kills the whole session past the limit.
+// kills the whole session past the limit. On Linux the command is also
+// killed when the grading ends.
 
 #include "grade/run.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +51,7 @@ Ran RunCommand(const std::vector<std::string>& command,
   std::ranges::transform(command, arguments.begin(), [](const std::string& w) {
     return const_cast<char*>(w.c_str());
   });
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child < 0) {
     close(output);
@@ -54,6 +59,12 @@ Ran RunCommand(const std::vector<std::string>& command,
   }
   if (child == 0) {
     setsid();
+#ifdef __linux__
+    // The command goes when the grading goes, also when that is killed:
+    // its session would not. (The thread that forks waits for it.)
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+#endif
     const int nothing = open("/dev/null", O_RDONLY);
     if (nothing >= 0) dup2(nothing, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);

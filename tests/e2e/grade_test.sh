@@ -201,11 +201,14 @@ expect_row holds "Igaz Igaz Igaz Igaz egyezik"
   fail "the job did not grade its folders in one tree"
 table=$work/table.txt
 
-# Killed while the second folder hangs: the first is in a valid file.
-(cd "$class" && exec "$grade" --jobs 1 --junit "$work/killed.xml" holds hang) >/dev/null &
+# Killed while the second folder hangs: the first is in a valid file, and
+# nothing of the run is left running.
+(cd "$class" && exec "$grade" --jobs 1 --junit "$work/killed.xml" \
+  --work "$work/killed" holds hang) >/dev/null &
 pid=$!
+# Killed once the hanging folder's server runs, under its judge.
 for ((tries = 0; tries < 3000; tries++)); do
-  [ -s "$work/killed.xml" ] && break
+  [ -s "$work/killed.xml" ] && pgrep -f "$work/killed/0/deep/listcheck-serve" >/dev/null && break
   sleep 0.05
 done
 kill -9 "$pid" 2>/dev/null
@@ -213,6 +216,11 @@ wait "$pid" 2>/dev/null
 xmllint --noout --schema "$source_dir/tests/grade/junit.xsd" "$work/killed.xml" 2>/dev/null &&
   grep -q 'testsuite name="holds"' "$work/killed.xml" ||
   fail "a run killed half-way left no valid file of the folder done"
+left_running() { pgrep -f "$work/killed/" >/dev/null; }
+for ((tries = 0; tries < 250 && $(left_running && echo 1 || echo 0) == 1; tries++)); do
+  sleep 0.02
+done
+! left_running || fail "the killed run left $(pgrep -af "$work/killed/")"
 
 for wrong in "" "--jobs 0 holds" "--timeout x holds" "--junit" "--frobnicate 1 holds" \
   "--points 1,1,1 holds" "--points 1,1,1,1,1,x holds"; do
