@@ -305,12 +305,6 @@ bool Start(Child& child, const std::vector<std::string>& command,
   return true;
 }
 
-std::string OutputSoFar(const Child& child) {
-  if (!child.running || !child.drain) return "";
-  const std::lock_guard<std::mutex> hold(child.drain->lock);
-  return KeptText(child.drain->kept);
-}
-
 bool AwaitEnd(const Child& child, int timeout_ms) {
   if (!child.running) return true;
   constexpr int kPollMs = 10;
@@ -341,11 +335,7 @@ Ending End(Child& child, bool kill) {
   KillTree(pid);  // collects the child too
   Close(child.channel.read);
   // Every writer of the output is gone with the tree.
-  child.drain->stop = true;
-  child.drain->thread.join();
-  ending.output = KeptText(child.drain->kept);
-  ending.output_bytes = child.drain->kept.total;
-  child.drain.reset();
+  CollectOutput(child, ending);
   Close(child.output);
   std::error_code error;
   std::filesystem::remove_all(child.scratch, error);

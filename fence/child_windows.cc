@@ -336,12 +336,6 @@ bool Start(Child& child, const std::vector<std::string>& command,
   return true;
 }
 
-std::string OutputSoFar(const Child& child) {
-  if (!child.running || !child.drain) return "";
-  const std::lock_guard<std::mutex> hold(child.drain->lock);
-  return KeptText(child.drain->kept);
-}
-
 bool AwaitEnd(const Child& child, int timeout_ms) {
   return !child.running ||
          WaitForSingleObject(Handle(child.id),
@@ -359,13 +353,7 @@ Ending End(Child& child, bool kill) {
   Close(child.id);
   Close(child.job);  // kill-on-close: whatever it started ends with it
   Close(child.channel.read);
-  if (child.drain) {
-    child.drain->stop = true;
-    child.drain->thread.join();
-    ending.output = KeptText(child.drain->kept);
-    ending.output_bytes = child.drain->kept.total;
-    child.drain.reset();
-  }
+  CollectOutput(child, ending);
   Close(child.output);
   if (!child.scratch.empty()) {
     // The folder, and the empty file whose unique name it took.

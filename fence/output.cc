@@ -1,6 +1,7 @@
 #include "fence/output.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace fence {
 
@@ -18,6 +19,21 @@ void Keep(KeptOutput& kept, std::string_view bytes) {
   if (kept.tail.size() > kKeptTail) {
     kept.tail.erase(0, kept.tail.size() - kKeptTail);
   }
+}
+
+std::string OutputSoFar(const Child& child) {
+  if (!child.running || !child.drain) return "";
+  const std::lock_guard<std::mutex> hold(child.drain->lock);
+  return KeptText(child.drain->kept);
+}
+
+void CollectOutput(Child& child, Ending& ending) {
+  if (!child.drain) return;
+  child.drain->stop = true;
+  child.drain->thread.join();
+  ending.output = KeptText(child.drain->kept);
+  ending.output_bytes = child.drain->kept.total;
+  child.drain.reset();
 }
 
 std::string KeptText(const KeptOutput& kept) {

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <thread>
 
+#include "fence/child.h"
+
 namespace fence {
 
 inline constexpr std::size_t kKeptHead = std::size_t{32} * 1024;
@@ -40,6 +42,10 @@ struct Drain {
   std::atomic<bool> stop{false};  // set once no writer can be left
   std::thread thread;
 };
+
+// Once no writer of `child`'s output can be left: waits for its reader and
+// puts what it kept into `ending`. Nothing where the child had no reader.
+void CollectOutput(Child& child, Ending& ending);
 
 }  // namespace fence
 
