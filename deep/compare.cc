@@ -1,5 +1,6 @@
 #include "deep/compare.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -57,11 +58,13 @@ std::string DrawnActual(const wire::Description& description,
 }
 
 std::vector<std::uint64_t> ModelDigests(const model::Program& program,
-                                        const wire::Names& names) {
+                                        const wire::Names& names,
+                                        model::OpenPlaces places) {
   std::vector<std::uint64_t> digests;
   digests.reserve(program.size());
   wire::Digest digest;
   model::ModelList expected;
+  expected.places = places;
   wire::RecordFields fields;
   for (const model::Step& step : program) {
     const std::string answer = model::ModelAnswer(expected, step);
@@ -73,6 +76,27 @@ std::vector<std::uint64_t> ModelDigests(const model::Program& program,
     digests.push_back(digest.value);
   }
   return digests;
+}
+
+bool LearnOpenPlace(const model::ModelList& after, const model::Step& step,
+                    const wire::RecordFields& fields,
+                    model::OpenPlaces& places) {
+  if (!after.open_place || !model::IsInsertion(step.operation)) return false;
+  const auto current = std::ranges::find(fields.chain, fields.current,
+                                         &wire::RecordFields::Node::address);
+  const auto index = static_cast<std::size_t>(current - fields.chain.begin());
+  const std::size_t size = after.texts.size();
+  model::OpenPlace place = model::OpenPlace::kLast;
+  if (index == 0) {
+    place = model::OpenPlace::kFirst;
+  } else if (index + 2 == size) {
+    place = model::OpenPlace::kBeforeLast;
+  } else if (index + 1 != size) {
+    return false;
+  }
+  (step.operation == model::Operation::kInsertAfter ? places.after
+                                                    : places.before) = place;
+  return true;
 }
 
 }  // namespace deep

@@ -41,10 +41,20 @@ std::string DrawnActual(const wire::Description& description,
                         const model::ModelList& expected);
 
 // The running digests (wire::Digest), one after each step, that a server
-// shows for `program` on a list type that agrees with the model; `names`
-// says which fields it reads.
+// shows for `program` on a list type that agrees with the model and puts
+// the elements whose place is open where `places` says; `names` says which
+// fields it reads.
 std::vector<std::uint64_t> ModelDigests(const model::Program& program,
-                                        const wire::Names& names);
+                                        const wire::Names& names,
+                                        model::OpenPlaces places);
+
+// Where the list type put the element of an insertion whose place was
+// open, as `fields` read after it show, into `places`; false when that is
+// none of the places OpenPlace names, or the step had no open place.
+// `after` is the model after the step.
+bool LearnOpenPlace(const model::ModelList& after, const model::Step& step,
+                    const wire::RecordFields& fields,
+                    model::OpenPlaces& places);
 
 }  // namespace deep
 

@@ -165,10 +165,14 @@ Reply AwaitReply(const Isolation& isolation, std::string_view kinds,
 // The difference of each program of `differing` at its step of `at`, into
 // the findings of `outcome` with no difference yet, in order, from what the
 // server sees there when it runs the program again. One that it cannot
-// tell stays without, to be run step by step.
+// tell stays without, to be run step by step; one that differed only where
+// the rules leave an element's place open, and agrees once the model puts
+// it where the list type did, is no finding. `digests` are what the server
+// sent for each.
 void FindDifferences(Isolation& isolation,
                      const std::vector<model::Program>& differing,
                      const std::vector<std::uint32_t>& at,
+                     const std::vector<std::vector<std::uint64_t>>& digests,
                      BatchOutcome& outcome) {
   const wire::Channel& channel = isolation.child.channel;
   if (!wire::SendAll(channel, wire::EncodeObserveAt(differing, at))) return;
@@ -194,18 +198,24 @@ void FindDifferences(Isolation& isolation,
     return;
   }
   std::size_t next = 0;
-  for (Finding& finding : outcome.findings) {
-    if (finding.difference) continue;
+  std::erase_if(outcome.findings, [&](Finding& finding) {
+    if (finding.difference) return false;
     const std::size_t i = next++;
-    if (!(*observed)[i].seen) continue;
+    const std::optional<wire::Observation>& seen = (*observed)[i].seen;
+    if (!seen) return false;
     model::ModelList expected;
+    expected.places = isolation.places;
     std::string want;
     for (std::size_t step = 0; step <= at[i]; ++step) {
       want = model::ModelAnswer(expected, differing[i][step]);
     }
-    finding.difference =
-        CompareStep(expected, want, at[i], *(*observed)[i].seen);
-  }
+    finding.difference = CompareStep(expected, want, at[i], *seen);
+    return !finding.difference && seen->fields &&
+           LearnOpenPlace(expected, differing[i][at[i]], *seen->fields,
+                          isolation.places) &&
+           ModelDigests(differing[i], isolation.subject.names,
+                        isolation.places) == digests[i];
+  });
 }
 
 }  // namespace
@@ -365,7 +375,8 @@ void SendBatch(Isolation& isolation, std::span<const model::Program> programs) {
   sent.programs.assign(programs.begin(), programs.end());
   sent.digests.reserve(programs.size());
   for (const model::Program& program : programs) {
-    sent.digests.push_back(ModelDigests(program, isolation.subject.names));
+    sent.digests.push_back(
+        ModelDigests(program, isolation.subject.names, isolation.places));
   }
   isolation.expected.push_back(std::move(sent));
   // A server that died says so on receiving.
@@ -413,6 +424,7 @@ BatchOutcome ReceiveBatch(Isolation& isolation) {
   }
   std::vector<model::Program> differing;
   std::vector<std::uint32_t> at;
+  std::vector<std::vector<std::uint64_t>> differing_digests;
   for (std::size_t i = 0; i < sent.programs.size(); ++i) {
     const wire::BatchEntry& entry = (*entries)[i];
     const std::vector<std::uint64_t>& expected = sent.digests[i];
@@ -423,13 +435,16 @@ BatchOutcome ReceiveBatch(Isolation& isolation) {
       outcome.findings.push_back(Finding{i, std::nullopt});
       differing.push_back(sent.programs[i]);
       at.push_back(static_cast<std::uint32_t>(step));
+      differing_digests.push_back(entry.digests);
     } else if (entry.thrown) {
       outcome.findings.push_back(
           Finding{i, Difference{step, "a lépés kivételt dobott", "",
                                 *entry.thrown, Failure::kThrew}});
     }
   }
-  if (!differing.empty()) FindDifferences(isolation, differing, at, outcome);
+  if (!differing.empty()) {
+    FindDifferences(isolation, differing, at, differing_digests, outcome);
+  }
   return outcome;
 }
 

@@ -40,6 +40,9 @@ struct Isolation {
   int timeout_ms = 1000;            // the longest a step may take
   int start_timeout_ms = 11000;     // the longest a start may take
   wire::Subject subject;            // as the server said at its start
+  // Where the list type was seen to put an element whose place the rules
+  // leave open: the model's digests follow it.
+  model::OpenPlaces places;
   // The batches sent and not yet received, with the model's running
   // digests of each program.
   struct Sent {

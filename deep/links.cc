@@ -33,6 +33,102 @@ std::optional<std::size_t> IndexOf(const std::vector<const Node*>& nodes,
   return static_cast<std::size_t>(found - nodes.begin());
 }
 
+// The texts of `chain` and of the model, as multisets: the same texts in
+// another order is kOrder, other texts kText.
+model::LinkFault TextFault(const std::vector<Node>& chain,
+                           std::vector<std::string> wanted) {
+  std::vector<std::string> texts(chain.size());
+  std::ranges::transform(chain, texts.begin(), [](const Node& node) {
+    return std::string(node.value);
+  });
+  std::ranges::sort(texts);
+  std::ranges::sort(wanted);
+  return texts == wanted ? model::LinkFault::kOrder : model::LinkFault::kText;
+}
+
+// The texts and the cursor of a list whose last insertion had its place
+// open: the new element may stand anywhere but is the current one, and the
+// others keep the model's order. `chain` holds as many nodes as the model.
+std::optional<LinkDifference> CompareOpenPlace(
+    const wire::RecordFields& fields, const model::ModelList& expected) {
+  const std::vector<Node>& chain = fields.chain;
+  const std::size_t open = *expected.open_place;
+  const std::string& added = expected.texts[open];
+  if (fields.current == 0) {
+    return LinkDifference{model::LinkFault::kNoCurrent,
+                          "nincs aktuális elem, a modellben az új elem " +
+                              model::ShortQuoted(added) + " az aktuális"};
+  }
+  const auto found = std::ranges::find(chain, fields.current, &Node::address);
+  if (found == chain.end()) {
+    return LinkDifference{model::LinkFault::kCurrentOutside,
+                          "az aktuális elem nincs a listában"};
+  }
+  const auto current = static_cast<std::size_t>(found - chain.begin());
+  for (std::size_t i = 0, other = 0; i < chain.size(); ++i) {
+    const std::string_view text = chain[i].value;
+    if (i != current && other == open) ++other;  // the new one is current
+    const std::size_t wanted = i == current ? open : other++;
+    const std::string& model_text = expected.texts[wanted];
+    if (text == model_text) continue;
+    const model::LinkFault fault = TextFault(chain, expected.texts);
+    if (i == current) {
+      return LinkDifference{
+          fault == model::LinkFault::kOrder ? model::LinkFault::kCursorElsewhere
+                                            : fault,
+          "az aktuális elem " + model::ShortQuoted(text) +
+              ", a modellben az új elem " + model::ShortQuoted(added)};
+    }
+    return LinkDifference{fault,
+                          "a(z) " + std::to_string(i + 1) + ". elem " +
+                              model::ShortQuoted(text) + ", a modellben " +
+                              model::ShortQuoted(model_text) +
+                              " (az új elem helye szabad, a többié nem)"};
+  }
+  return std::nullopt;
+}
+
+// The texts and the cursor where the model knows every place.
+// `chain` holds as many nodes as the model.
+std::optional<LinkDifference> CompareInOrder(const wire::RecordFields& fields,
+                                             const model::ModelList& expected) {
+  const std::vector<Node>& chain = fields.chain;
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    if (const std::string_view text = chain[i].value;
+        text != expected.texts[i]) {
+      return LinkDifference{TextFault(chain, expected.texts),
+                            "a(z) " + std::to_string(i + 1) + ". elem " +
+                                model::ShortQuoted(text) + ", a modellben " +
+                                model::ShortQuoted(expected.texts[i])};
+    }
+  }
+  if (fields.current == 0) {
+    if (expected.cursor) {
+      return LinkDifference{model::LinkFault::kNoCurrent,
+                            "nincs aktuális elem, a modellben a kurzor a(z) " +
+                                std::to_string(*expected.cursor + 1) +
+                                ". elemen áll"};
+    }
+  } else {
+    const auto found = std::ranges::find(chain, fields.current, &Node::address);
+    if (found == chain.end()) {
+      return LinkDifference{model::LinkFault::kCurrentOutside,
+                            "az aktuális elem nincs a listában"};
+    }
+    const auto index = static_cast<std::size_t>(found - chain.begin());
+    if (expected.cursor != index) {
+      return LinkDifference{
+          model::LinkFault::kCursorElsewhere,
+          "a kurzor a(z) " + std::to_string(index + 1) +
+              ". elemen áll, a modellben " +
+              (expected.cursor
+                   ? "a(z) " + std::to_string(*expected.cursor + 1) + ". elemen"
+                   : std::string("nincs aktuális elem"))};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<LinkDifference> CompareWithModel(
@@ -64,48 +160,10 @@ std::optional<LinkDifference> CompareWithModel(
                               std::to_string(chain.size()) +
                               " elem van, a modellben " + count};
   }
-  for (std::size_t i = 0; i < size; ++i) {
-    if (const std::string_view text = chain[i].value;
-        text != expected.texts[i]) {
-      // The model's texts in another order, or other texts.
-      std::vector<std::string> texts(chain.size());
-      std::ranges::transform(chain, texts.begin(), [](const Node& node) {
-        return std::string(node.value);
-      });
-      std::vector<std::string> wanted = expected.texts;
-      std::ranges::sort(texts);
-      std::ranges::sort(wanted);
-      return LinkDifference{
-          texts == wanted ? model::LinkFault::kOrder : model::LinkFault::kText,
-          "a(z) " + std::to_string(i + 1) + ". elem " +
-              model::ShortQuoted(text) + ", a modellben " +
-              model::ShortQuoted(expected.texts[i])};
-    }
-  }
-  if (fields.current == 0) {
-    if (expected.cursor) {
-      return LinkDifference{model::LinkFault::kNoCurrent,
-                            "nincs aktuális elem, a modellben a kurzor a(z) " +
-                                std::to_string(*expected.cursor + 1) +
-                                ". elemen áll"};
-    }
-  } else {
-    const auto found = std::ranges::find(chain, fields.current, &Node::address);
-    if (found == chain.end()) {
-      return LinkDifference{model::LinkFault::kCurrentOutside,
-                            "az aktuális elem nincs a listában"};
-    }
-    const auto index = static_cast<std::size_t>(found - chain.begin());
-    if (expected.cursor != index) {
-      return LinkDifference{
-          model::LinkFault::kCursorElsewhere,
-          "a kurzor a(z) " + std::to_string(index + 1) +
-              ". elemen áll, a modellben " +
-              (expected.cursor
-                   ? "a(z) " + std::to_string(*expected.cursor + 1) + ". elemen"
-                   : std::string("nincs aktuális elem"))};
-    }
-  }
+  const std::optional<LinkDifference> placed =
+      expected.open_place ? CompareOpenPlace(fields, expected)
+                          : CompareInOrder(fields, expected);
+  if (placed) return placed;
   if (fields.error && *fields.error != expected.error) {
     return LinkDifference{
         model::LinkFault::kErrorField,

@@ -29,7 +29,8 @@ std::string TextExpression(const std::string& text, const wire::Names& names) {
   }
   if (text.empty()) return "ElementText{}";
   std::string chars;
-  for (const char c : text) {
+  // A record holds the first 255 characters, as the server passes them.
+  for (const char c : std::string_view(text).substr(0, model::kMaxTextLength)) {
     if (!chars.empty()) chars += ", ";
     const std::string literal = CxxLiteral(std::string_view(&c, 1));
     chars +=
@@ -37,7 +38,8 @@ std::string TextExpression(const std::string& text, const wire::Names& names) {
         (literal == "\"'\"" ? "\\'" : literal.substr(1, literal.size() - 2)) +
         "'";
   }
-  const std::string length = std::to_string(text.size());
+  const std::string length =
+      std::to_string(std::min(text.size(), model::kMaxTextLength));
   if (names.text_shape == undertest::TextShape::kPascalString) {
     return "ElementText{" + length + ", " + chars + "}";
   }
@@ -235,11 +237,14 @@ std::string CheckHelpers(const wire::Names& names) {
       " the rules give.\n"
       "[[maybe_unused]] bool SameLinks(const List& list, const char* const* "
       "texts, int size,\n"
-      "               int cursor, long long count) {\n"
+      "               int cursor, long long count, int open) {\n"
       "  if (list.first != nullptr && list.first->previous != nullptr) {\n"
       "    return Links(\"az első elem previous mezője nem üres\");\n"
       "  }\n"
+      "  // open >= 0: the new element, texts[open], may stand anywhere but\n"
+      "  // is the current one; the others keep their order.\n"
       "  int index = 0;\n"
+      "  int other = 0;\n"
       "  int current = -1;\n"
       "  auto node = list.first;\n"
       "  decltype(node) previous = nullptr;\n"
@@ -249,15 +254,22 @@ std::string CheckHelpers(const wire::Names& names) {
       "      return Links(\"a(z) \" + std::to_string(index + 1) +\n"
       "                   \". elem previous mezője nem az előző elem\");\n"
       "    }\n"
-      "    if (index < size && Read(node->value) != texts[index]) {\n"
-      "      return Links(\"a(z) \" + std::to_string(index + 1) + \". elem \" "
-      "+\n"
+      "    const bool added = open >= 0 && node == list.current;\n"
+      "    if (!added && other == open) ++other;\n"
+      "    const int wanted = open < 0 ? index : added ? open : other++;\n"
+      "    if (index < size && wanted < size &&\n"
+      "        Read(node->value) != texts[wanted]) {\n"
+      "      return Links((added ? std::string(\"az aktuális elem \")\n"
+      "                          : \"a(z) \" + std::to_string(index + 1) +\n"
+      "                                \". elem \") +\n"
       "                   Quoted(Read(node->value)) + \", elvárt: \" +\n"
-      "                   Quoted(texts[index]));\n"
+      "                   (added ? \"az új elem \" : \"\") + "
+      "Quoted(texts[wanted]));\n"
       "    }\n"
       "    if (node == list.current) current = index;\n"
       "    previous = node;\n"
       "  }\n"
+      "  if (open >= 0 && current >= 0) cursor = current;\n"
       "  if (index != size) {\n"
       "    return Links(\"a next mezők mentén \" +\n"
       "                 (index > size ? \"több mint \" + std::to_string(size)\n"
@@ -491,10 +503,13 @@ std::string ProgramFunction(const std::string& name,
         out += "};\n  ";
         texts = "texts";
       }
-      out += "  if (!SameLinks(list, " + texts + ", " +
-             std::to_string(expected.texts.size()) + ", " +
-             (expected.cursor ? std::to_string(*expected.cursor) : "-1") +
-             ", " + std::to_string(expected.count) + ")) return false;\n";
+      out +=
+          "  if (!SameLinks(list, " + texts + ", " +
+          std::to_string(expected.texts.size()) + ", " +
+          (expected.cursor ? std::to_string(*expected.cursor) : "-1") + ", " +
+          std::to_string(expected.count) + ", " +
+          (expected.open_place ? std::to_string(*expected.open_place) : "-1") +
+          ")) return false;\n";
       if (!expected.texts.empty()) out += "  }\n";
     }
   }

@@ -91,7 +91,8 @@ struct Search {
 
   void RunSaved() {
     const auto nothing = [] {};
-    for (const model::Program& program : options.saved) {
+    for (const model::Program& saved : options.saved) {
+      const model::Program program = model::FromEmptyList(saved);
       if (std::optional<Difference> difference = runner.Run(program)) {
         Consider(0, program, *difference, nothing);
       } else {

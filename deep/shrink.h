@@ -154,6 +154,10 @@ bool ShortenTexts(Runner& runner, Shrunk& shrunk, const Target& target) {
     const std::string text = shrunk.program[i].text;
     const std::string label = Label(insertion++);
     std::vector<std::string> candidates;
+    // What an element holds: a longer text only where its length matters.
+    if (text.size() > model::kMaxTextLength) {
+      candidates.push_back(text.substr(0, model::kMaxTextLength));
+    }
     if (text.size() > label.size() ||
         (text.size() == label.size() && text != label)) {
       candidates.push_back(label);

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #ifdef __linux__
+#include <sys/personality.h>
 #include <sys/prctl.h>
 #endif
 
@@ -133,6 +134,9 @@ std::vector<std::string> Environment(const std::string& scratch,
   std::vector<std::string> environment = {"PATH=/usr/local/bin:/usr/bin:/bin",
                                           "HOME=" + scratch,
                                           "TMPDIR=" + scratch};
+  // Memory that malloc gives, and that free takes back, filled with a
+  // pattern: a list type that reads either shows it the same way each run.
+  environment.emplace_back("GLIBC_TUNABLES=glibc.malloc.perturb=165");
   const char* lang = std::getenv("LANG");
   environment.push_back(std::string("LANG=") +
                         (lang != nullptr ? lang : "C.UTF-8"));
@@ -168,6 +172,10 @@ void SetLimit(int resource, rlim_t value) {
   // A child stuck in a loop goes when the judge goes.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+  // The same addresses in every run, so that a stray write lands on the
+  // same thing each time and one seed gives one verdict. Where a container
+  // refuses it, the run goes on with its addresses.
+  static_cast<void>(::personality(ADDR_NO_RANDOMIZE));
 #endif
   // The pipes to 3 and 4, by way of descriptors above them.
   const int high_read = ::fcntl(read, F_DUPFD, 10);

@@ -12,16 +12,27 @@ std::string Truncated(const std::string& text) {
   return text.substr(0, kMaxTextLength);
 }
 
-// Elements without a cursor: both insertions append.
-bool AppendsAtEnd(const ModelList& list) {
+// Elements without a cursor: where an insertion goes is open.
+bool PlaceIsOpen(const ModelList& list) {
   return !list.texts.empty() && !list.cursor;
 }
 
 void Insert(ModelList& list, std::size_t index, const std::string& text) {
+  list.open_place.reset();
   list.texts.insert(list.texts.begin() + static_cast<std::ptrdiff_t>(index),
                     Truncated(text));
   list.cursor = index;
   list.count = std::min(list.count + 1, kMaxCount);
+}
+
+// With elements but no current element, where `place` says.
+void InsertAtOpenPlace(ModelList& list, OpenPlace place,
+                       const std::string& text) {
+  std::size_t index = list.texts.size();
+  if (place == OpenPlace::kFirst) index = 0;
+  if (place == OpenPlace::kBeforeLast) index = list.texts.size() - 1;
+  Insert(list, index, text);
+  list.open_place = index;
 }
 
 // Whether the cursor question can be asked; sets the flag when not.
@@ -51,6 +62,12 @@ std::string Quoted(std::string_view text) {
   return quoted + "\"";
 }
 
+void Reset(ModelList& list) {
+  const OpenPlaces places = list.places;
+  list = ModelList{};
+  list.places = places;
+}
+
 bool IsEmpty(const ModelList& list) { return list.texts.empty(); }
 
 int Length(const ModelList& list) { return list.count; }
@@ -72,6 +89,7 @@ bool IsLast(ModelList& list) {
 bool TakeError(ModelList& list) { return std::exchange(list.error, false); }
 
 void ToFirst(ModelList& list) {
+  list.open_place.reset();
   if (list.texts.empty()) {
     list.error = true;
     list.cursor.reset();
@@ -81,6 +99,7 @@ void ToFirst(ModelList& list) {
 }
 
 void ToLast(ModelList& list) {
+  list.open_place.reset();
   if (list.texts.empty()) {
     list.error = true;
   } else {
@@ -89,6 +108,7 @@ void ToLast(ModelList& list) {
 }
 
 void Next(ModelList& list) {
+  list.open_place.reset();
   if (list.cursor) {
     ++*list.cursor;
     if (*list.cursor == list.texts.size()) list.cursor.reset();
@@ -97,18 +117,18 @@ void Next(ModelList& list) {
 }
 
 void InsertAfter(ModelList& list, const std::string& text) {
-  if (list.texts.empty() || AppendsAtEnd(list)) {
-    Insert(list, list.texts.size(), text);
+  if (PlaceIsOpen(list)) {
+    InsertAtOpenPlace(list, list.places.after, text);
   } else {
-    Insert(list, *list.cursor + 1, text);
+    Insert(list, list.texts.empty() ? 0 : *list.cursor + 1, text);
   }
 }
 
 void InsertBefore(ModelList& list, const std::string& text) {
-  if (list.texts.empty() || AppendsAtEnd(list)) {
-    Insert(list, list.texts.size(), text);
+  if (PlaceIsOpen(list)) {
+    InsertAtOpenPlace(list, list.places.before, text);
   } else {
-    Insert(list, *list.cursor, text);
+    Insert(list, list.texts.empty() ? 0 : *list.cursor, text);
   }
 }
 

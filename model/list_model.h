@@ -7,13 +7,17 @@
 //
 // Where the rules leave a choice open, the model takes the one list/ takes:
 // with elements but no current element, IsFirst and IsLast set the flag and
-// give false and both insertions append; the count stops at kMaxCount. The
-// deep check never asks in those states.
+// give false; the count stops at kMaxCount. The deep check never asks what
+// depends on those choices. Where an insertion with elements but no current
+// element puts its element is open too: the model puts it where `places`
+// says (at the end unless told otherwise), marks it (open_place), and the
+// deep check asks only what does not depend on it until the next EmptyList.
 
 #ifndef LISTCHECK_MODEL_LIST_MODEL_H_
 #define LISTCHECK_MODEL_LIST_MODEL_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,14 +29,32 @@ namespace model {
 inline constexpr std::size_t kMaxTextLength = 255;
 inline constexpr int kMaxCount = 32767;
 
+// Where an insertion with elements but no current element puts the new
+// element, one for each insertion: the deep check follows the choice the
+// list type under test was seen to make, so that its digests agree.
+enum class OpenPlace : std::uint8_t { kLast, kFirst, kBeforeLast };
+struct OpenPlaces {
+  OpenPlace after = OpenPlace::kLast;
+  OpenPlace before = OpenPlace::kLast;
+  bool operator==(const OpenPlaces&) const = default;
+};
+
 struct ModelList {
   std::vector<std::string> texts;
   std::optional<std::size_t> cursor;  // index into texts; none past the end
   bool error = false;
   int count = 0;
+  // The index of the new element, the current one, when it went in with
+  // elements but no current element and nothing has moved or inserted
+  // since: the rules leave its place to the implementation. A move or an
+  // insertion after that goes on from the model's place, which the deep
+  // check never asks.
+  std::optional<std::size_t> open_place{};
+  OpenPlaces places{};  // kept by EmptyList
 };
 
 // The model's answers and effects, one function per list operation.
+void Reset(ModelList& list);  // list = EmptyList
 bool IsEmpty(const ModelList& list);
 int Length(const ModelList& list);
 // Gives the current text, or sets the flag and gives nothing.

@@ -61,6 +61,7 @@ std::vector<std::string> DrawnModel(const ModelList& list) {
   if (!list.cursor && !list.texts.empty()) {
     lines.emplace_back(kNoCurrentPicture);
   }
+  if (list.open_place) lines.emplace_back(kOpenPlacePicture);
   lines.push_back(StateLine(list.count, list.error));
   return lines;
 }

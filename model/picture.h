@@ -17,6 +17,10 @@ namespace model {
 
 inline constexpr std::string_view kEmptyPicture = "  (nincs eleme)";
 inline constexpr std::string_view kNoCurrentPicture = "  (nincs aktuális elem)";
+// Under a model whose last insertion had its place open: the list type may
+// put the new element anywhere.
+inline constexpr std::string_view kOpenPlacePicture =
+    "  (az új elem helye szabad)";
 
 // A text as the report quotes it; a long one cut, with its length:
 // "abcdefghij…" (300 karakter).

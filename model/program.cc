@@ -25,8 +25,12 @@ std::string RandomText(std::mt19937_64& random) {
     case 2:
       length = std::uniform_int_distribution<std::size_t>(2, 8)(random);
       break;
-    case 3:  // around the 255 characters an element holds
-      length = std::uniform_int_distribution<std::size_t>(250, 300)(random);
+    case 3:  // the 255 characters an element holds
+      length = kMaxTextLength;
+      break;
+    case 4:  // more, which the element cuts to its first 255
+      length = std::uniform_int_distribution<std::size_t>(
+          kMaxTextLength + 1, kMaxTextLength + 45)(random);
       break;
     default:
       break;
@@ -62,7 +66,7 @@ std::string TruthWord(bool value) { return value ? "igaz" : "hamis"; }
 std::string ModelAnswer(ModelList& list, const Step& step) {
   switch (step.operation) {
     case Operation::kReset:
-      list = ModelList{};
+      Reset(list);
       return "";
     case Operation::kIsEmpty:
       return TruthWord(IsEmpty(list));
@@ -98,13 +102,25 @@ std::string ModelAnswer(ModelList& list, const Step& step) {
 }
 
 bool IsJudged(const ModelList& list, const Step& step) {
+  if (list.open_place) {
+    switch (step.operation) {
+      case Operation::kReset:
+      case Operation::kIsEmpty:
+      case Operation::kLength:
+      case Operation::kReadCurrent:
+      case Operation::kTakeError:
+        return true;
+      default:
+        return false;
+    }
+  }
   switch (step.operation) {
     case Operation::kIsFirst:
     case Operation::kIsLast:
       return !HasElementsButNoCurrent(list);
     case Operation::kInsertAfter:
     case Operation::kInsertBefore:
-      return !HasElementsButNoCurrent(list) && list.count < kMaxCount;
+      return list.count < kMaxCount;
     default:
       return true;
   }
@@ -119,10 +135,17 @@ bool IsJudged(const Program& program) {
   return true;
 }
 
+Program FromEmptyList(Program program) {
+  if (program.empty() || program.front().operation != Operation::kReset) {
+    program.insert(program.begin(), Step{Operation::kReset, ""});
+  }
+  return program;
+}
+
 Program RandomProgram(std::mt19937_64& random, std::size_t max_steps) {
   const std::size_t steps =
       std::uniform_int_distribution<std::size_t>(1, max_steps)(random);
-  Program program;
+  Program program = {Step{Operation::kReset, ""}};
   ModelList list;
   while (program.size() < steps) {
     Step step{RandomOperation(random), ""};

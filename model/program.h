@@ -2,9 +2,13 @@
 // and on the model: what a step is, how the model answers it, and how
 // random programs are made.
 //
-// A program runs on one list. It only asks what the rules of the list type
-// decide: never IsFirst, IsLast, InsertAfter or InsertBefore on a list that
-// has elements but no current element, and never more than 32767 elements.
+// A program runs on one list, from an assignment of EmptyList, so that the
+// empty list itself is compared before anything is done with it. It only
+// asks what the rules of the list type decide: never IsFirst or IsLast on a
+// list that has elements but no current element; after an insertion there,
+// only what does not depend on where the element went (IsEmpty, Length,
+// ReadCurrent, TakeError) until the next EmptyList; and never more than
+// 32767 elements.
 
 #ifndef LISTCHECK_MODEL_PROGRAM_H_
 #define LISTCHECK_MODEL_PROGRAM_H_
@@ -73,6 +77,9 @@ bool IsJudged(const ModelList& list, const Step& step);
 
 // Returns true when the rules decide every step of `program`.
 bool IsJudged(const Program& program);
+
+// `program` as the deep check runs it: from an assignment of EmptyList.
+Program FromEmptyList(Program program);
 
 }  // namespace model
 

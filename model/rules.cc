@@ -75,6 +75,10 @@ constexpr std::array kRules = {
             "Az InsertBefore az új elemet közvetlenül az aktuális elem elé "
             "szúrja be (az első elé szúrva ő lesz az első, üres listába "
             "egyetlen elemként), és az új elem lesz az aktuális."},
+    RuleRow{Rule::kInsertWithoutCurrent,
+            "Ha a listának van eleme, de nincs aktuális eleme, a beszúrás "
+            "helyét a lista-típus választja, de az új elem lesz az aktuális, "
+            "a többi elem sorrendje megmarad, és a láncolás ép marad."},
     RuleRow{Rule::kInsertCounts,
             "Minden beszúrás eggyel növeli a count értékét."},
     RuleRow{Rule::kInsertCopiesText,
@@ -131,9 +135,12 @@ Rule RuleOfPlace(const ModelList& before, const Step& step) {
       return after.cursor ? Rule::kNext : Rule::kNextPastLast;
     }
     case Operation::kInsertAfter:
-      return Rule::kInsertAfter;
     case Operation::kInsertBefore:
-      return Rule::kInsertBefore;
+      if (!before.texts.empty() && !before.cursor) {
+        return Rule::kInsertWithoutCurrent;
+      }
+      return step.operation == Operation::kInsertAfter ? Rule::kInsertAfter
+                                                       : Rule::kInsertBefore;
     default:
       return Rule::kInspectionsKeepList;
   }

@@ -35,6 +35,7 @@ enum class Rule : std::uint8_t {
   kInspectionsKeepList,
   kInsertAfter,
   kInsertBefore,
+  kInsertWithoutCurrent,
   kInsertCounts,
   kInsertCopiesText,
   kFirstHasNoPrevious,

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -87,16 +89,20 @@ struct ThreeMembers {  // no length and chars to be told apart
 
 namespace {
 
+// A record holds 255 characters; a text type that can hold more is given
+// the whole text, so that the list type's own cut is checked.
 template <typename Text>
 void ExpectRoundTrips() {
   const std::string long_text(300, 'x');
+  const bool holds_more =
+      undertest::ShapeOf<Text>() == undertest::TextShape::kString;
   EXPECT_EQ(undertest::BytesOf(undertest::MakeText<Text>("").value), "");
   EXPECT_EQ(undertest::BytesOf(undertest::MakeText<Text>("ab").value), "ab");
   EXPECT_EQ(undertest::BytesOf(undertest::MakeText<Text>(long_text).value),
-            std::string(255, 'x'));
+            std::string(holds_more ? 300 : 255, 'x'));
 }
 
-TEST(ElementTextsTest, EveryShapeKeepsUpTo255Characters) {
+TEST(ElementTextsTest, EveryShapeKeepsWhatItCanHold) {
   ExpectRoundTrips<list::ElementText>();
   ExpectRoundTrips<shapes::CArrayRecord>();
   ExpectRoundTrips<shapes::HungarianRecord>();
@@ -238,14 +244,35 @@ INSTANTIATE_TEST_SUITE_P(
                    Steps({Operation::kInsertBefore, Operation::kNext,
                           Operation::kIsLast}),
                    false},
+        // Where the element goes is open; that it is current and counted
+        // is not.
         JudgedCase{"InsertAfterPastTheEnd",
                    Steps({Operation::kInsertAfter, Operation::kNext,
-                          Operation::kInsertAfter}),
-                   false},
+                          Operation::kInsertAfter, Operation::kReadCurrent,
+                          Operation::kLength, Operation::kIsEmpty,
+                          Operation::kTakeError}),
+                   true},
         JudgedCase{"InsertBeforePastTheEnd",
                    Steps({Operation::kInsertAfter, Operation::kNext,
-                          Operation::kInsertBefore}),
+                          Operation::kInsertBefore, Operation::kReadCurrent}),
+                   true},
+        JudgedCase{"MoveAfterAnOpenPlace",
+                   Steps({Operation::kInsertAfter, Operation::kNext,
+                          Operation::kInsertBefore, Operation::kToFirst}),
                    false},
+        JudgedCase{"CursorQuestionAfterAnOpenPlace",
+                   Steps({Operation::kInsertAfter, Operation::kNext,
+                          Operation::kInsertAfter, Operation::kIsLast}),
+                   false},
+        JudgedCase{"InsertionAfterAnOpenPlace",
+                   Steps({Operation::kInsertAfter, Operation::kNext,
+                          Operation::kInsertAfter, Operation::kInsertAfter}),
+                   false},
+        JudgedCase{"ResetEndsAnOpenPlace",
+                   Steps({Operation::kInsertAfter, Operation::kNext,
+                          Operation::kInsertAfter, Operation::kReset,
+                          Operation::kToFirst}),
+                   true},
         JudgedCase{"ResetEndsThePastTheEndState",
                    Steps({Operation::kInsertAfter, Operation::kNext,
                           Operation::kReset, Operation::kIsFirst}),
@@ -264,25 +291,33 @@ TEST(RandomProgramTest, EveryProgramIsOneTheRulesDecide) {
 
 TEST(RandomProgramTest, HoldsWhatTheFaultsOfStudentsNeed) {
   std::mt19937_64 random(1);
-  int empty_texts = 0, long_texts = 0, one_character = 0, resets = 0,
-      one_step = 0, texts_elsewhere = 0;
+  int empty_texts = 0, full_texts = 0, longer_texts = 0, one_character = 0,
+      resets = 0, one_step = 0, texts_elsewhere = 0, open_places = 0;
   for (int i = 0; i < 2000; ++i) {
     const Program program = model::RandomProgram(random, 60);
     one_step += program.size() == 1 ? 1 : 0;
+    // From EmptyList, so that the empty list itself is compared first.
+    ASSERT_EQ(program.front().operation, Operation::kReset) << "program " << i;
+    model::ModelList list;
     for (const model::Step& step : program) {
-      resets += step.operation == Operation::kReset ? 1 : 0;
+      static_cast<void>(model::ModelAnswer(list, step));
+      open_places += list.open_place && model::IsInsertion(step.operation);
+      resets += step.operation == Operation::kReset && &step != &program[0];
       if (!model::IsInsertion(step.operation)) {
         texts_elsewhere += step.text.empty() ? 0 : 1;
         continue;
       }
       empty_texts += step.text.empty() ? 1 : 0;
       one_character += step.text.size() == 1 ? 1 : 0;
-      // Around the 255 characters an element holds, on both sides.
-      long_texts += step.text.size() >= 250 && step.text.size() <= 300 ? 1 : 0;
+      // The 255 characters an element holds, and more, which it cuts.
+      full_texts += step.text.size() == 255 ? 1 : 0;
+      longer_texts += step.text.size() > 255 ? 1 : 0;
     }
   }
   EXPECT_GT(empty_texts, 100);
-  EXPECT_GT(long_texts, 100);
+  EXPECT_GT(full_texts, 100);
+  EXPECT_GT(longer_texts, 100);
+  EXPECT_GT(open_places, 100);
   EXPECT_GT(one_character, 1000);
   EXPECT_GT(resets, 100);
   EXPECT_GT(one_step, 10);
@@ -358,6 +393,102 @@ struct Implementation {
 };
 
 }  // namespace cursor_stays
+
+// list/'s fields with an insertion past the end, where the rules leave the
+// place to the list type, done as `kKind` says: a choice of its own, or one
+// of the three conditions the rules still set broken.
+namespace past_the_end {
+
+enum class Kind { kGoesFirst, kLinkedFromNowhere, kNoCurrent, kNoBackLink };
+
+template <Kind kKind>
+struct List : list::List {};
+using ElementText = list::ElementText;
+
+template <Kind k>
+bool IsEmpty(List<k> l) {
+  return list::IsEmpty(l);
+}
+template <Kind k>
+std::int16_t Length(List<k> l) {
+  return list::Length(l);
+}
+template <Kind k>
+void ReadCurrent(List<k>& l, ElementText& t) {
+  list::ReadCurrent(l, t);
+}
+template <Kind k>
+bool IsFirst(List<k>& l) {
+  return list::IsFirst(l);
+}
+template <Kind k>
+bool IsLast(List<k>& l) {
+  return list::IsLast(l);
+}
+template <Kind k>
+bool TakeError(List<k>& l) {
+  return list::TakeError(l);
+}
+template <Kind k>
+void ToFirst(List<k>& l) {
+  list::ToFirst(l);
+}
+template <Kind k>
+void ToLast(List<k>& l) {
+  list::ToLast(l);
+}
+template <Kind k>
+void Next(List<k>& l) {
+  list::Next(l);
+}
+
+// Nodes that live as long as the test, so that none leaks.
+inline std::deque<list::ListNode>& Nodes() {
+  static std::deque<list::ListNode> nodes;
+  return nodes;
+}
+
+template <Kind k>
+void InsertPastTheEnd(List<k>& l, const ElementText& t) {
+  list::ListNode* const node = &Nodes().emplace_back();
+  node->value = t;
+  ++l.count;
+  if (k == Kind::kLinkedFromNowhere) {
+    l.current = node;
+    return;
+  }
+  if (k == Kind::kGoesFirst) {
+    node->next = l.first;
+    l.first->previous = node;
+    l.first = node;
+    l.current = node;
+    return;
+  }
+  list::ListNode* last = l.first;
+  while (last->next != nullptr) last = last->next;
+  last->next = node;
+  if (k != Kind::kNoBackLink) node->previous = last;
+  if (k != Kind::kNoCurrent) l.current = node;
+}
+template <Kind k>
+void InsertAfter(List<k>& l, const ElementText& t) {
+  if (l.first != nullptr && l.current == nullptr) return InsertPastTheEnd(l, t);
+  list::InsertAfter(l, t);
+}
+template <Kind k>
+void InsertBefore(List<k>& l, const ElementText& t) {
+  if (l.first != nullptr && l.current == nullptr) return InsertPastTheEnd(l, t);
+  list::InsertBefore(l, t);
+}
+
+template <Kind kKind>
+struct Implementation {
+  using List = past_the_end::List<kKind>;
+  using ElementText = list::ElementText;
+  static List Empty() { return List{list::EmptyList}; }
+};
+
+}  // namespace past_the_end
 
 // list/ behind a text record of 8 characters.
 namespace short_text {
@@ -480,7 +611,7 @@ void ExpectDigestsAgreeWithTheComparison(std::uint64_t seed) {
     const std::vector<std::uint64_t> seen =
         in_process::BatchDigests<Implementation>(program);
     const std::vector<std::uint64_t> expected =
-        deep::ModelDigests(program, FieldNames<Implementation>());
+        deep::ModelDigests(program, FieldNames<Implementation>(), {});
     const auto first = std::ranges::mismatch(seen, expected).in1;
     ASSERT_EQ(first == seen.end(), !difference) << "program " << i;
     if (difference) {
@@ -505,6 +636,80 @@ TEST(DigestTest, AgreesWithTheComparisonForAFaultyListWithoutFields) {
 
 TEST(DigestTest, AgreesWithTheComparisonForAFaultInTheLinks) {
   ExpectDigestsAgreeWithTheComparison<cursor_stays::Implementation>(7);
+}
+
+// An insertion with elements but no current element: its place is the
+// list type's choice, the three conditions the rules set are not.
+struct PastTheEndCase {
+  std::string name;
+  std::optional<deep::Difference> (*run)(const Program&);
+  std::optional<model::Rule> broken;  // none: it agrees
+  friend void PrintTo(const PastTheEndCase& c, std::ostream* os) {
+    *os << c.name;
+  }
+};
+
+class PastTheEndTest : public testing::TestWithParam<PastTheEndCase> {};
+
+TEST_P(PastTheEndTest, ChecksTheConditionsAndNeverThePlace) {
+  const Program program = {
+      {Operation::kReset, ""},         {Operation::kInsertAfter, "a"},
+      {Operation::kInsertAfter, "b"},  {Operation::kNext, ""},
+      {Operation::kInsertBefore, "c"}, {Operation::kReadCurrent, ""},
+      {Operation::kLength, ""}};
+  ASSERT_TRUE(model::IsJudged(program));
+  const auto difference = GetParam().run(program);
+  ASSERT_EQ(difference.has_value(), GetParam().broken.has_value())
+      << (difference ? difference->actual : "");
+  if (!difference) return;
+  EXPECT_EQ(difference->step, 4u);
+  EXPECT_EQ(deep::RuleOf(program, *difference), *GetParam().broken);
+}
+
+using past_the_end::Kind;
+template <Kind k>
+constexpr auto kRunPastTheEnd =
+    &in_process::RunProgram<past_the_end::Implementation<k>>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Insertions, PastTheEndTest,
+    testing::Values(
+        PastTheEndCase{"ItsOwnPlace", kRunPastTheEnd<Kind::kGoesFirst>,
+                       std::nullopt},
+        PastTheEndCase{"LinkedFromNowhere",
+                       kRunPastTheEnd<Kind::kLinkedFromNowhere>,
+                       model::Rule::kInsertWithoutCurrent},
+        PastTheEndCase{"CursorStaysOff", kRunPastTheEnd<Kind::kNoCurrent>,
+                       model::Rule::kInsertWithoutCurrent},
+        PastTheEndCase{"NoBackLink", kRunPastTheEnd<Kind::kNoBackLink>,
+                       model::Rule::kBackLinks}),
+    tests::CaseName());
+
+// A batch's digests follow the place the list type was seen to choose, so
+// that its programs need not run again step by step.
+TEST(DigestTest, FollowTheOpenPlaceTheListTypeChose) {
+  using GoesFirst = past_the_end::Implementation<Kind::kGoesFirst>;
+  const Program program = {{Operation::kInsertAfter, "a"},
+                           {Operation::kNext, ""},
+                           {Operation::kInsertAfter, "b"},
+                           {Operation::kReadCurrent, ""}};
+  const wire::Names names = FieldNames<GoesFirst>();
+  const std::vector<std::uint64_t> seen =
+      in_process::BatchDigests<GoesFirst>(program);
+  model::OpenPlaces places;
+  EXPECT_NE(deep::ModelDigests(program, names, places), seen);
+  model::ModelList after;
+  for (std::size_t i = 0; i < 3; ++i) model::ModelAnswer(after, program[i]);
+  GoesFirst::List list = GoesFirst::Empty();
+  wire::Observation observed;
+  for (std::size_t i = 0; i < 3; ++i) {
+    serve::Observe<GoesFirst>(list, program[i], true, 8, observed);
+  }
+  ASSERT_TRUE(observed.fields);
+  ASSERT_TRUE(
+      deep::LearnOpenPlace(after, program[2], *observed.fields, places));
+  EXPECT_EQ(places.after, model::OpenPlace::kFirst);
+  EXPECT_EQ(deep::ModelDigests(program, names, places), seen);
 }
 
 }  // namespace

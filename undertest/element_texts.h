@@ -30,6 +30,10 @@
 namespace undertest {
 
 inline constexpr std::size_t kMaxElementTextLength = 255;
+// The longest text the checks pass to an insertion. A text type that can
+// hold more is given it whole, so that keeping only the first 255
+// characters is the list type's own doing, as the rules ask.
+inline constexpr std::size_t kMaxPassedTextLength = 1000;
 
 // The smaller of two sizes, without <algorithm>: this header is compiled
 // for every list type, and <algorithm> and <iterator> cost up to a third of
@@ -186,11 +190,12 @@ TextBox<Text> MakeText(std::string_view bytes) {
     std::memcpy(std::data(chars), bytes.data(), kept);
     return box;
   } else if constexpr (std::constructible_from<Text, std::string_view>) {
-    return TextBox<Text>{Text(std::string_view(bytes.data(), wanted))};
+    return TextBox<Text>{Text(bytes.substr(0, kMaxPassedTextLength))};
   } else {
-    char terminated[kMaxElementTextLength + 1];
-    std::memcpy(terminated, bytes.data(), wanted);
-    terminated[wanted] = '\0';
+    const std::size_t passed = AtMost(bytes.size(), kMaxPassedTextLength);
+    char terminated[kMaxPassedTextLength + 1];
+    std::memcpy(terminated, bytes.data(), passed);
+    terminated[passed] = '\0';
     return TextBox<Text>{Text(static_cast<const char*>(terminated))};
   }
 }

@@ -58,8 +58,16 @@ void Next(List& list) {
   }
 }
 
+// Past the end, an insertion goes on from the last element.
+static void ToLastIfPastTheEnd(List& list) {
+  if (list.first == nullptr || list.current != nullptr) return;
+  list.current = list.first;
+  while (list.current->next != nullptr) list.current = list.current->next;
+}
+
 void InsertAfter(List& list, const ElementText& text) {
   ListNode* node = new ListNode{text, nullptr, nullptr};
+  ToLastIfPastTheEnd(list);
   if (list.first == nullptr) {
     list.first = node;
   } else {
@@ -74,6 +82,7 @@ void InsertAfter(List& list, const ElementText& text) {
 
 void InsertBefore(List& list, const ElementText& text) {
   ListNode* node = new ListNode{text, nullptr, nullptr};
+  ToLastIfPastTheEnd(list);
   if (list.first == nullptr) {
     list.first = node;
   } else if (list.current == list.first) {

@@ -51,8 +51,21 @@ void Next(List& list) {
   if (list.current == nullptr) list.error = true;
 }
 
+// An element holds the first 255 characters of its text.
+static ListNode* NewNode(const ElementText& text) {
+  return new ListNode{text.substr(0, 255), nullptr, nullptr};
+}
+
+// Past the end, an insertion goes on from the last element.
+static void ToLastIfPastTheEnd(List& list) {
+  if (list.first == nullptr || list.current != nullptr) return;
+  list.current = list.first;
+  while (list.current->next != nullptr) list.current = list.current->next;
+}
+
 void InsertAfter(List& list, const ElementText& text) {
-  ListNode* node = new ListNode{text, nullptr, nullptr};
+  ListNode* node = NewNode(text);
+  ToLastIfPastTheEnd(list);
   if (list.first == nullptr) {
     list.first = node;
   } else {
@@ -66,7 +79,8 @@ void InsertAfter(List& list, const ElementText& text) {
 }
 
 void InsertBefore(List& list, const ElementText& text) {
-  ListNode* node = new ListNode{text, nullptr, nullptr};
+  ListNode* node = NewNode(text);
+  ToLastIfPastTheEnd(list);
   if (list.first == nullptr) {
     list.first = node;
   } else if (list.current == list.first) {

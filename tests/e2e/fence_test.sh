@@ -68,7 +68,7 @@ at_start forge_bench 'std::printf("                           A Lista-típus ell
   for (int axiom : {1, 2, 3, 5}) std::printf("A(z) %d. axióma teljesül? = Igaz\n", axiom);
   std::fflush(stdout); _exit(0);'
 at_start fake_verdict 'std::puts("A(z) 2. axióma teljesül? = Igaz"); std::fflush(stdout);'
-in_step fake_verdict '103s/^  list.count++;$//'
+in_step fake_verdict '/^void InsertBefore/,/^}/s/^  list.count++;$//'
 at_start chatter 'for (int i = 0; i < 16384; ++i) std::puts("debug output, sixty-four bytes a line, a megabyte in all....");'
 in_step chatter 's/^bool TakeError(List& list) {/bool TakeError(List\& list) {\n  std::fputs("TakeError", stderr);/'
 at_start crash_at_start '*static_cast<volatile int*>(nullptr) = 1;'

@@ -222,7 +222,24 @@ case $case_name in
     edit list.cpp 's/^const List EmptyList = {nullptr, nullptr, false, 0};/const List EmptyList = {nullptr, nullptr, true, 0};/'
     must_build
     expect_verdicts "1=Hamis 2=Igaz 3=Igaz 5=Hamis "
-    expect_deep_reports "" "a hibajelző a lépés után eltér"
+    # One fault, of EmptyList itself, and none blamed on the steps after it.
+    expect_deep_reports "" "listcheck-deep: 1 eltérés a modelltől" \
+      "A(z) 1. lépésnél (EmptyList) a hibajelző a lépés után eltér:" \
+      "A megszegett szabály: Az EmptyList üres lista"
+    ;;
+  unset_previous)  # the first element's previous left as new gave it: steady
+    from student
+    edit list.cpp '0,/^    node->previous = nullptr;$/{//d}'
+    must_build
+    expect_deep_reports "" "A(z) 1. lépésnél (InsertAfter(\"a\")) a lista szerkezete a lépés után eltér:" \
+      "  az első elem previous mezője nem üres"
+    ;;
+  crash_past_the_end)  # an insertion with elements but no current element
+    from student
+    edit list.cpp '/past the end: it goes first/,+4d'
+    must_build
+    expect_deep_reports "" "a lista-típus összeomlott:" \
+      "  2. Next" "A(z) 3. lépésnél (Insert"
     ;;
   empty_list_function)  # List EmptyList(), wrong in the same way: it is called
     from student
@@ -341,7 +358,7 @@ case $case_name in
   two_faults)  # a TakeError that keeps the flag, an InsertBefore that does not count
     from student
     edit list.cpp 's/^  list.error = false;$//'
-    edit list.cpp '94s/^  list.count++;$//'
+    edit list.cpp '/^void InsertBefore/,/^}/s/^  list.count++;$//'
     must_build
     expect_deep_reports "" "listcheck-deep: 2 eltérés a modelltől" \
       "1. eltérés, a(z) " "2. eltérés, a(z) " \
@@ -378,7 +395,7 @@ case $case_name in
     edit list.cpp '1i #include <cstdio>\n#include <cstdlib>\n#include <unistd.h>'
     edit list.cpp 's/^  return list.current->next == nullptr;/  std::fputs("==1==ERROR: AddressSanitizer: heap-use-after-free on address 0x1\\n", stderr);\n  usleep(600000);\n  std::abort();/'
     must_build
-    expect_deep_reports "--timeout 0.2 --programs 3" "lépésnél (IsLast) a sanitizer hibát talált:" \
+    expect_deep_reports "--timeout 0.2 --programs 10" "lépésnél (IsLast) a sanitizer hibát talált:" \
       "felszabadított memória használata (heap-use-after-free)"
     ;;
   forged_start)  # the bench's lines and a clean exit from a static constructor

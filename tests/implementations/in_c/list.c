@@ -66,8 +66,16 @@ static ListNode* NewNode(const ElementText text) {
   return node;
 }
 
+/* Past the end, an insertion goes on from the last element. */
+static void ToLastIfPastTheEnd(List* list) {
+  if (list->first == NULL || list->current != NULL) return;
+  list->current = list->first;
+  while (list->current->next != NULL) list->current = list->current->next;
+}
+
 void InsertAfter(List* list, const ElementText text) {
   ListNode* node = NewNode(text);
+  ToLastIfPastTheEnd(list);
   if (list->first == NULL) {
     list->first = node;
   } else {
@@ -82,6 +90,7 @@ void InsertAfter(List* list, const ElementText text) {
 
 void InsertBefore(List* list, const ElementText text) {
   ListNode* node = NewNode(text);
+  ToLastIfPastTheEnd(list);
   if (list->first == NULL) {
     list->first = node;
   } else if (list->current == list->first) {

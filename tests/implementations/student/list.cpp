@@ -62,6 +62,11 @@ void InsertAfter(List& list, const ElementText& text) {
     node->next = nullptr;
     node->previous = nullptr;
     list.first = node;
+  } else if (list.current == nullptr) {  // past the end: it goes first
+    node->next = list.first;
+    node->previous = nullptr;
+    list.first->previous = node;
+    list.first = node;
   } else {
     node->next = list.current->next;
     node->previous = list.current;
@@ -78,6 +83,11 @@ void InsertBefore(List& list, const ElementText& text) {
   if (list.first == nullptr) {
     node->next = nullptr;
     node->previous = nullptr;
+    list.first = node;
+  } else if (list.current == nullptr) {  // past the end: it goes first
+    node->next = list.first;
+    node->previous = nullptr;
+    list.first->previous = node;
     list.first = node;
   } else if (list.current == list.first) {
     node->next = list.first;
