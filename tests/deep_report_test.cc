@@ -23,6 +23,8 @@
 #include "model/rules.h"
 #include "tests/case_name.h"
 #include "tests/in_process.h"
+#include "undertest/element_texts.h"
+#include "wire/names.h"
 
 // A list type with the data model's fields, whose links a test can break.
 namespace fields {
@@ -462,6 +464,14 @@ LISTCHECK_FAULTY_LIST(cuts, {
   list::InsertAfter(l, cut);
 })
 
+// An InsertAfter that drops the last of the 255 characters an element
+// holds.
+LISTCHECK_FAULTY_LIST(cuts_full, {
+  ElementText cut = t;
+  cut.length = std::min<std::uint8_t>(cut.length, 254);
+  list::InsertAfter(l, cut);
+})
+
 #undef LISTCHECK_FAULTY_LIST
 
 namespace {
@@ -503,6 +513,29 @@ TEST(ShrinkTextsTest, KeepsATextAsLongAsTheFaultNeedsIt) {
   EXPECT_GT(insertion.text.size(), 200u);
   EXPECT_LE(insertion.text.size(), 300u);
   EXPECT_EQ(shrunk.program.size(), 1u);
+}
+
+// A text longer than an element holds shrinks to the 255 characters the
+// fault needs, and the replay's fragment writes it as the record holds it.
+TEST(ShrinkTextsTest, CutsALongerTextToWhatAnElementHolds) {
+  const Program program = {{Operation::kReset, ""},
+                           {Operation::kInsertAfter, std::string(280, 'x')},
+                           {Operation::kReadCurrent, ""}};
+  const auto difference =
+      in_process::RunProgram<cuts_full::Implementation>(program);
+  ASSERT_TRUE(difference);
+  in_process::Runner<cuts_full::Implementation> runner;
+  const deep::Shrunk shrunk = deep::Shrink(runner, program, *difference);
+  ASSERT_EQ(shrunk.program.size(), 1u);
+  EXPECT_EQ(shrunk.program[0].text, std::string(255, 'x'));
+  wire::Names names;
+  names.text_shape = undertest::ShapeOf<list::ElementText>();
+  names.length_first = true;
+  names.empty_list = "EmptyList";
+  const std::string fragment =
+      deep::ReplayFragment(program, *difference, names);
+  EXPECT_NE(fragment.find("ElementText{255, {'x'"), std::string::npos)
+      << fragment;
 }
 
 TEST(ShrinkTextsTest, NamesTextsInTheOrderTheyAreInserted) {
