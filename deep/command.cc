@@ -33,12 +33,15 @@ constexpr std::uint64_t kDefaultSeed = 1;
 constexpr int kDefaultTimeoutMs = 1000;
 
 constexpr std::string_view kUsage =
-    "használat: listcheck-deep [--seed N] [--programs N] [--timeout MP]\n"
-    "                          [--replay FÁJL.cpp] [--failures FÁJL]\n"
+    "használat: listcheck-deep [--seed N] [--programs N] [--short N]\n"
+    "                          [--timeout MP] [--replay FÁJL.cpp]\n"
+    "                          [--failures FÁJL]\n"
     "                          [--memory MIB] [--server PROGRAM]\n"
     "                          [--result FÁJL] [--help]\n"
     "  --seed N          a véletlen programok kezdőértéke (alapérték: 1)\n"
     "  --programs N      a programok száma, legalább 1 (alapérték: 20000)\n"
+    "  --short N         előbb minden legfeljebb N lépéses programot futtat,\n"
+    "                    0 és 6 között (alapérték: 4)\n"
     "  --timeout MP      ennyi másodperc után egy lépés nem tért vissza,\n"
     "                    0,001 és 3600 között, például 0.5 (alapérték: 1)\n"
     "  --replay FÁJL     ide írja a próbaprogramot: a talált és az elmentett\n"
@@ -59,6 +62,7 @@ constexpr std::string_view kUsage =
 struct Options {
   std::uint64_t seed = kDefaultSeed;
   std::uint64_t programs = kDefaultPrograms;
+  std::size_t short_steps = kDefaultShortSteps;
   int timeout_ms = kDefaultTimeoutMs;
   std::string replay;    // "" : none
   std::string failures;  // "" : none
@@ -135,6 +139,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.seed = *value;
     } else if (name == "--programs" && *value >= 1) {
       options.programs = *value;
+    } else if (name == "--short" && *value <= kMostShortSteps) {
+      options.short_steps = static_cast<std::size_t>(*value);
     } else if (name == "--memory" && *value >= 64 && *value <= 65536) {
       options.memory_mib = static_cast<std::size_t>(*value);
     } else {
@@ -250,6 +256,7 @@ int Run(const Options& options) {
   SearchOptions search;
   search.seed = options.seed;
   search.programs = options.programs;
+  search.short_steps = options.short_steps;
   if (!options.failures.empty()) {
     SavedPrograms saved = ReadSaved(options.failures);
     if (!saved.error.empty()) {
@@ -338,10 +345,10 @@ int Run(const Options& options) {
     files_written = false;
   }
   if (result.faults.empty()) {
-    Print(stdout,
-          AgreementReport(options.seed, options.programs, result,
-                          search.saved.size(), subject.names.link_fields) +
-              layers);
+    Print(stdout, AgreementReport(
+                      options.seed, options.programs, options.short_steps,
+                      result, search.saved.size(), subject.names.link_fields) +
+                      layers);
   } else {
     Print(stdout,
           FaultsReport(options.seed, options.programs, result,

@@ -95,9 +95,25 @@ std::string Output(const Difference& difference) {
 }
 
 // Where the fault showed: "a(z) 6. véletlen programban".
-std::string Where(std::uint64_t index) {
-  return index == 0 ? std::string("egy elmentett programban")
-                    : "a(z) " + std::to_string(index) + ". véletlen programban";
+std::string Where(const FoundFault& found) {
+  if (found.short_steps > 0) {
+    return "a(z) " + std::to_string(found.index) +
+           ". programban (a legfeljebb " + std::to_string(found.short_steps) +
+           " lépéses programok közül)";
+  }
+  return found.index == 0
+             ? std::string("egy elmentett programban")
+             : "a(z) " + std::to_string(found.index) + ". véletlen programban";
+}
+
+// The command that shows a fault again, where a seed and a count do.
+std::string RerunOf(std::uint64_t seed, const FoundFault& found) {
+  if (found.index == 0) return "";
+  if (found.short_steps > 0) {
+    return "Újra: listcheck-deep --short " + std::to_string(found.short_steps) +
+           " --programs 1\n";
+  }
+  return Rerun(seed, found.index);
 }
 
 std::string SteadyReport(std::size_t number, std::uint64_t seed,
@@ -105,13 +121,13 @@ std::string SteadyReport(std::size_t number, std::uint64_t seed,
   const model::Program& program = found.fault.program;
   const Difference& difference = found.fault.difference;
   std::string out =
-      std::to_string(number) + ". eltérés, " + Where(found.index) + ".\n";
+      std::to_string(number) + ". eltérés, " + Where(found) + ".\n";
   out += "A legkisebb program, amely még mutatja (" +
          std::to_string(program.size()) + " lépés, az üres listából):\n";
   out += Listing(program);
   out += Outcome(program, difference);
   out += Drawing(program, difference);
-  if (found.index != 0) out += Rerun(seed, found.index);
+  out += RerunOf(seed, found);
   out += "C++ részlet, amely megismétli, a lista-típus saját neveivel:\n";
   out += ReplayFragment(program, difference, names);
   out += Output(difference);
@@ -122,7 +138,7 @@ std::string UnsteadyReport(std::size_t number, std::uint64_t seed,
                            const FoundFault& found) {
   const model::Program& program = found.fault.program;
   std::string out =
-      std::to_string(number) + ". eltérés, " + Where(found.index) +
+      std::to_string(number) + ". eltérés, " + Where(found) +
       ", de a lista-típus ugyanarra a programra nem mindig ugyanúgy " +
       "viselkedik (például inicializálatlan memória, egy " +
       "összehasonlított cím vagy egy előző programból megmaradt " +
@@ -136,20 +152,31 @@ std::string UnsteadyReport(std::size_t number, std::uint64_t seed,
   } else {
     out += "Máskor, egy friss folyamatban: minden lépés egyezett a modellel.\n";
   }
-  if (found.index != 0) out += Rerun(seed, found.index);
+  out += RerunOf(seed, found);
   out += Output(found.fault.difference);
   return out;
 }
 
+// The programs during which a child ended: "a(z) 3–9. véletlen programok".
+std::string Programs(const FoundFault& found) {
+  const std::string range =
+      std::to_string(found.index) + "–" + std::to_string(found.last) + ".";
+  if (found.short_steps > 0) {
+    return "a(z) " + range + " program (a legfeljebb " +
+           std::to_string(found.short_steps) + " lépéses programok közül)";
+  }
+  return "a(z) " + range + " véletlen programok";
+}
+
 std::string LostCrashReport(std::size_t number, std::uint64_t seed,
                             const FoundFault& found) {
+  FoundFault last = found;
+  last.index = found.last;
   return std::to_string(number) +
-         ". eltérés: a lista-típus folyamata leállt (" + found.ending +
-         ") a(z) " + std::to_string(found.index) + "–" +
-         std::to_string(found.last) +
-         ". véletlen programok futása közben, de egyenként újrafuttatva " +
+         ". eltérés: a lista-típus folyamata leállt (" + found.ending + ") " +
+         Programs(found) + " futása közben, de egyenként újrafuttatva " +
          "egyik sem mutatja: a viselkedése a korábbi programoktól függ " +
-         "(például egy statikus változótól).\n" + Rerun(seed, found.last);
+         "(például egy statikus változótól).\n" + RerunOf(seed, last);
 }
 
 std::string SavedLine(const SearchResult& result, std::size_t saved) {
@@ -184,9 +211,8 @@ std::string Wrapped(const std::string& text) {
 
 std::string FaultLine(const FoundFault& found) {
   if (found.kind == FaultKind::kLostCrash) {
-    return "a lista-típus folyamata leállt (" + found.ending + ") a(z) " +
-           std::to_string(found.index) + "–" + std::to_string(found.last) +
-           ". véletlen programok futása közben";
+    return "a lista-típus folyamata leállt (" + found.ending + ") " +
+           Programs(found) + " futása közben";
   }
   const model::Program& program = found.fault.program;
   const Difference& difference = found.fault.difference;
@@ -217,9 +243,15 @@ std::vector<model::Program> ProgramsOf(const SearchResult& result) {
 }
 
 std::string AgreementReport(std::uint64_t seed, std::size_t programs,
-                            const SearchResult& result, std::size_t saved,
-                            bool links_compared) {
-  return SavedLine(result, saved) + "listcheck-deep: mind a(z) " +
+                            std::size_t short_steps, const SearchResult& result,
+                            std::size_t saved, bool links_compared) {
+  std::string shorts;
+  if (short_steps > 0) {
+    shorts = "minden legfeljebb " + std::to_string(short_steps) +
+             " lépéses program (" + std::to_string(result.short_programs) +
+             " program) és ";
+  }
+  return SavedLine(result, saved) + "listcheck-deep: " + shorts + "mind a(z) " +
          std::to_string(programs) + " véletlen program (" +
          std::to_string(result.steps) +
          " lépés, kezdőérték: " + std::to_string(seed) +

@@ -43,11 +43,12 @@ std::string FaultLine(const FoundFault& found);
 // The programs of the faults found, to be saved and replayed.
 std::vector<model::Program> ProgramsOf(const SearchResult& result);
 
-// Returns the report of a run in which every program agreed; `saved`
-// programs ran first.
+// Returns the report of a run in which every program agreed: `saved`
+// programs ran first, then every program of up to `short_steps` steps,
+// then `programs` random ones. Its one line says what was checked.
 std::string AgreementReport(std::uint64_t seed, std::size_t programs,
-                            const SearchResult& result, std::size_t saved,
-                            bool links_compared);
+                            std::size_t short_steps, const SearchResult& result,
+                            std::size_t saved, bool links_compared);
 
 // Returns the report of a run of `programs` random programs with `seed`
 // that found faults: how many, each with its shrunk program, what differs

@@ -21,6 +21,9 @@ namespace deep {
 // The default run: how many random programs, and the most steps of one.
 inline constexpr std::uint64_t kDefaultPrograms = 20000;
 inline constexpr std::size_t kMaxSteps = 60;
+// Every program of up to this many steps runs before the random ones.
+inline constexpr std::size_t kDefaultShortSteps = 4;
+inline constexpr std::size_t kMostShortSteps = 6;
 
 // How a program failed: an answer, the flag or the links differ from the
 // model, or the step did not come back: the implementation threw, crashed,

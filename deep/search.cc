@@ -11,6 +11,7 @@
 
 #include "deep/shrink.h"
 #include "model/random_program.h"
+#include "model/short_programs.h"
 #include "wire/protocol.h"
 
 namespace deep {
@@ -24,6 +25,7 @@ struct Search {
   std::vector<FaultKey> keys{};
   std::size_t deadly_repeats = 0;
   bool lost_crash_found = false;
+  bool short_phase = false;  // the short programs run, not the random ones
 
   [[nodiscard]] bool Done() const {
     return result.faults.size() >= kMaxFaults ||
@@ -52,6 +54,7 @@ struct Search {
     }
     FoundFault found;
     found.index = index;
+    if (short_phase) found.short_steps = options.short_steps;
     found.fault = Fault{shrunk.program, shrunk.difference};
     // Where nothing is left of earlier programs: an outcome that changes
     // is reported as such, not as a minimum that does not reproduce.
@@ -107,18 +110,44 @@ struct Search {
     std::vector<model::Program> programs;
   };
 
-  void RunRandom() {
-    std::mt19937_64 random(options.seed);
+  // The programs of the two phases, one after the other.
+  struct RandomSource {
+    std::mt19937_64 random;
+    std::uint64_t left = 0;
+    bool Next(model::Program& program) {
+      if (left == 0) return false;
+      --left;
+      program = model::RandomProgram(random, kMaxSteps);
+      return true;
+    }
+  };
+  struct ShortSource {
+    model::ShortPrograms programs;
+    bool Next(model::Program& program) {
+      return model::NextShortProgram(programs, program);
+    }
+  };
+
+  // Runs the programs of `source` in batches; the steps they hold are
+  // counted in `steps`, and progress is shown out of `shown_total` where
+  // that is not 0.
+  template <typename Source>
+  void RunBatches(Source& source, std::size_t& steps,
+                  std::uint64_t shown_total) {
     std::uint64_t made = 0;
+    bool exhausted = false;
     std::size_t batch_size = kBatchPrograms;
     const auto make = [&] {
       Batch batch{made + 1, {}};
       std::size_t bytes = 0;
-      while (made < options.programs && batch.programs.size() < batch_size &&
-             bytes < kBatchBytes) {
-        batch.programs.push_back(model::RandomProgram(random, kMaxSteps));
-        result.steps += batch.programs.back().size();
-        bytes += wire::EncodedSize(batch.programs.back());
+      model::Program program;
+      while (batch.programs.size() < batch_size && bytes < kBatchBytes &&
+             !exhausted) {
+        exhausted = !source.Next(program);
+        if (exhausted) break;
+        steps += program.size();
+        bytes += wire::EncodedSize(program);
+        batch.programs.push_back(std::move(program));
         ++made;
       }
       return batch;
@@ -127,11 +156,11 @@ struct Search {
     // one while the next is made.
     std::deque<Batch> sent;
     for (;;) {
-      while (sent.size() < 2 && made < options.programs) {
+      while (sent.size() < 2 && !exhausted) {
         sent.push_back(make());
         runner.Send(sent.back().programs);
       }
-      if (sent.empty()) return;
+      if (sent.empty() || sent.front().programs.empty()) return;
       const Batch current = std::move(sent.front());
       sent.pop_front();
       const BatchOutcome outcome = runner.Receive();
@@ -174,6 +203,7 @@ struct Search {
           lost_crash_found = true;
           FoundFault lost;
           lost.kind = FaultKind::kLostCrash;
+          if (short_phase) lost.short_steps = options.short_steps;
           lost.index = current.first;
           lost.last = current.first + current.programs.size() - 1;
           lost.ending = outcome.ending;
@@ -187,14 +217,26 @@ struct Search {
       if (resend) {
         for (const Batch& batch : sent) runner.Send(batch.programs);
       }
-      progress.Show(current.first + current.programs.size() - 1,
-                    options.programs, result.faults.size());
+      if (shown_total != 0) {
+        progress.Show(current.first + current.programs.size() - 1, shown_total,
+                      result.faults.size());
+      }
     }
   }
 
   SearchResult Run() {
     RunSaved();
-    if (!Done()) RunRandom();
+    if (!Done() && options.short_steps > 0) {
+      ShortSource source{{.steps = options.short_steps}};
+      short_phase = true;
+      RunBatches(source, result.short_steps, 0);
+      short_phase = false;
+      result.short_programs = source.programs.made;
+    }
+    if (!Done()) {
+      RandomSource source{std::mt19937_64(options.seed), options.programs};
+      RunBatches(source, result.steps, options.programs);
+    }
     runner.Stop();
     progress.Clear();
     return std::move(result);

@@ -1,5 +1,6 @@
-// The deep check's run: the saved programs first, then seeded random
-// programs in batches through the child, and every distinct fault found
+// The deep check's run: the saved programs first, then every short
+// program (model/short_programs.h) and seeded random programs, in batches
+// through the child, and every distinct fault found
 // on the way, shrunk and run again in fresh children, up to kMaxFaults.
 // Two differences are one fault when the same operation breaks the same
 // rule (FaultKey); a program that shows a fault already found costs only
@@ -49,17 +50,22 @@ struct FoundFault {
   std::optional<Difference> again;  // kUnsteady; none: it agreed then
   std::uint64_t last = 0;           // kLostCrash: programs index to last
   std::string ending;               // kLostCrash: how the child ended
+  // Found among every program of up to this many steps; 0: elsewhere.
+  std::size_t short_steps = 0;
 };
 
 struct SearchOptions {
   std::uint64_t seed = 1;
   std::uint64_t programs = kDefaultPrograms;
-  std::vector<model::Program> saved;  // run first
+  std::size_t short_steps = kDefaultShortSteps;  // 0: none
+  std::vector<model::Program> saved;             // run first
 };
 
 struct SearchResult {
   std::vector<FoundFault> faults;
-  std::size_t steps = 0;  // of the random programs made
+  std::size_t steps = 0;             // of the random programs made
+  std::uint64_t short_programs = 0;  // run, of up to short_steps steps
+  std::size_t short_steps = 0;       // that they hold
   std::size_t saved_agreed = 0;
 };
 

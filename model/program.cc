@@ -25,12 +25,10 @@ std::string RandomText(std::mt19937_64& random) {
     case 2:
       length = std::uniform_int_distribution<std::size_t>(2, 8)(random);
       break;
-    case 3:  // the 255 characters an element holds
-      length = kMaxTextLength;
-      break;
-    case 4:  // more, which the element cuts to its first 255
+    case 3:  // the 255 characters an element holds, or more, which it cuts
       length = std::uniform_int_distribution<std::size_t>(
-          kMaxTextLength + 1, kMaxTextLength + 45)(random);
+          kMaxTextLength - 10, kMaxTextLength + 45)(random);
+      if (length < kMaxTextLength) length = kMaxTextLength;
       break;
     default:
       break;

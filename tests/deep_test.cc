@@ -19,6 +19,7 @@
 #include "list/list.h"
 #include "model/program.h"
 #include "model/random_program.h"
+#include "model/short_programs.h"
 #include "tests/case_name.h"
 #include "tests/in_process.h"
 #include "undertest/element_texts.h"
@@ -287,6 +288,31 @@ TEST(RandomProgramTest, EveryProgramIsOneTheRulesDecide) {
     ASSERT_LE(program.size(), 60u);
     ASSERT_TRUE(model::IsJudged(program)) << "program " << i;
   }
+}
+
+// Every program of three steps that the rules decide, once each, against
+// all 12 * 12 * 12 made one by one; the prefixes stand for the shorter.
+TEST(ShortProgramsTest, GivesEveryDecidedProgramOnceInOrder) {
+  std::vector<Program> expected;
+  const std::size_t kinds = model::kOperationNames.size();
+  for (std::size_t n = 0; n < kinds * kinds * kinds; ++n) {
+    Program program = {{Operation::kReset, ""}};
+    char text = 'a';
+    for (const std::size_t kind : {n / (kinds * kinds), n / kinds % kinds,
+                                   n % kinds}) {
+      model::Step step{static_cast<Operation>(kind), ""};
+      if (model::IsInsertion(step.operation)) step.text = std::string(1, text++);
+      program.push_back(step);
+    }
+    if (model::IsJudged(program)) expected.push_back(std::move(program));
+  }
+  model::ShortPrograms programs{.steps = 3};
+  std::vector<Program> given;
+  Program program;
+  while (model::NextShortProgram(programs, program)) given.push_back(program);
+  EXPECT_EQ(given, expected);
+  EXPECT_EQ(programs.made, expected.size());
+  EXPECT_LT(expected.size(), kinds * kinds * kinds);  // some are undecided
 }
 
 TEST(RandomProgramTest, HoldsWhatTheFaultsOfStudentsNeed) {

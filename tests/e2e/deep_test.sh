@@ -46,8 +46,8 @@ done
   fail "a 19-digit seed and one program were not taken"
 # The default run: seed 1, programs of at most 60 steps; its step total is
 # that of these programs (pinned, as the seed pins them).
-[[ $("$deep" --programs 100) == *"mind a(z) 100 véletlen program (3099 lépés, kezdőérték: 1)"* ]] ||
-  fail "the default seed's 100 programs do not come to 3099 steps: $("$deep" --programs 100)"
+[[ $("$deep" --programs 100) == *"mind a(z) 100 véletlen program (3127 lépés, kezdőérték: 1)"* ]] ||
+  fail "the default seed's 100 programs do not come to 3127 steps: $("$deep" --programs 100)"
 
 # A long run shows how far it is on a terminal, and wipes it at the end;
 # in a file, nothing but the report.
@@ -70,7 +70,7 @@ for ((tries = 0; tries < 6000; tries++)); do
   sleep 0.02
 done
 [ "$seen" = 1 ] || fail "no progress line on the terminal"
-screen=$(tmux -S "$work/tmux.sock" capture-pane -p -t deep)
+screen=$(tmux -S "$work/tmux.sock" capture-pane -p -J -t deep)
 [[ $screen == *"mind a(z) 300000 véletlen program"* && $screen != *" / 300000 program"* ]] ||
   fail "the progress line was not wiped: $screen"
 

@@ -361,7 +361,7 @@ case $case_name in
     edit list.cpp '/^void InsertBefore/,/^}/s/^  list.count++;$//'
     must_build
     expect_deep_reports "" "listcheck-deep: 2 eltérés a modelltől" \
-      "1. eltérés, a(z) " "2. eltérés, a(z) " \
+      "1. eltérés, a" "2. eltérés, a" \
       "A megszegett szabály: A TakeError a hibajelző addigi értékét adja" \
       "A megszegett szabály: Minden beszúrás eggyel növeli a count értékét."
     ;;
