@@ -229,6 +229,7 @@ struct FirstFault {
   std::string line;
   std::string rule;
   std::string listing;
+  std::string checked;  // what an agreeing run checked
 };
 
 std::string ResultFile(const std::array<AxiomResult, 4>& axioms,
@@ -243,6 +244,7 @@ std::string ResultFile(const std::array<AxiomResult, 4>& axioms,
   out += ResultLine("deep", deep);
   if (!first.line.empty()) out += ResultLine("fault", first.line);
   if (!first.rule.empty()) out += ResultLine("rule", first.rule);
+  if (!first.checked.empty()) out += ResultLine("checked", first.checked);
   const std::string_view listing = first.listing;
   for (std::size_t at = 0; at < listing.size();) {
     const std::size_t end = std::min(listing.find('\n', at), listing.size());
@@ -300,7 +302,7 @@ int Run(const Options& options) {
     }
     Print(stdout, report + layers);
     write_result(axioms, start.hung ? "hung" : "crashed",
-                 FirstFault{start.words, "", ""});
+                 FirstFault{start.words, "", "", ""});
     return 1;
   }
   const wire::Subject subject = runner.isolation.subject;
@@ -329,7 +331,10 @@ int Run(const Options& options) {
     files_written = false;
   }
   FirstFault first;
-  if (!result.faults.empty()) {
+  if (result.faults.empty()) {
+    first.checked =
+        Checked(options.seed, options.programs, options.short_steps, result);
+  } else {
     const FoundFault& found = result.faults.front();
     first.line = FaultLine(found);
     if (found.kind != FaultKind::kLostCrash) {

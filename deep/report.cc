@@ -242,20 +242,25 @@ std::vector<model::Program> ProgramsOf(const SearchResult& result) {
   return programs;
 }
 
-std::string AgreementReport(std::uint64_t seed, std::size_t programs,
-                            std::size_t short_steps, const SearchResult& result,
-                            std::size_t saved, bool links_compared) {
+std::string Checked(std::uint64_t seed, std::uint64_t programs,
+                    std::size_t short_steps, const SearchResult& result) {
   std::string shorts;
   if (short_steps > 0) {
     shorts = "minden legfeljebb " + std::to_string(short_steps) +
              " lépéses program (" + std::to_string(result.short_programs) +
              " program) és ";
   }
-  return SavedLine(result, saved) + "listcheck-deep: " + shorts + "mind a(z) " +
-         std::to_string(programs) + " véletlen program (" +
-         std::to_string(result.steps) +
-         " lépés, kezdőérték: " + std::to_string(seed) +
-         ") egyezett a modellel: minden válasz, a hibajelző minden lépés " +
+  return shorts + "mind a(z) " + std::to_string(programs) +
+         " véletlen program (" + std::to_string(result.steps) +
+         " lépés, kezdőérték: " + std::to_string(seed) + ")";
+}
+
+std::string AgreementReport(std::uint64_t seed, std::size_t programs,
+                            std::size_t short_steps, const SearchResult& result,
+                            std::size_t saved, bool links_compared) {
+  return SavedLine(result, saved) +
+         "listcheck-deep: " + Checked(seed, programs, short_steps, result) +
+         " egyezett a modellel: minden válasz, a hibajelző minden lépés " +
          "után" + (links_compared ? ", és a láncolás" : "") + ".\n";
 }
 

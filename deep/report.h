@@ -43,6 +43,12 @@ std::string FaultLine(const FoundFault& found);
 // The programs of the faults found, to be saved and replayed.
 std::vector<model::Program> ProgramsOf(const SearchResult& result);
 
+// What a run checked, in the words of its report: "minden legfeljebb 4
+// lépéses program (20564 program) és mind a(z) 20000 véletlen program
+// (612678 lépés, kezdőérték: 1)".
+std::string Checked(std::uint64_t seed, std::uint64_t programs,
+                    std::size_t short_steps, const SearchResult& result);
+
 // Returns the report of a run in which every program agreed: `saved`
 // programs ran first, then every program of up to `short_steps` steps,
 // then `programs` random ones. Its one line says what was checked.

@@ -214,6 +214,9 @@ std::vector<Check> ChecksOf(const FolderResult& result) {
   switch (result.deep) {
     case Deep::kAgrees:
       deep.outcome = Check::kPassed;
+      if (!result.deep_checked.empty()) {
+        deep.message = result.deep_checked + " egyezett a modellel";
+      }
       break;
     case Deep::kDiffers:
       deep.outcome = Check::kFailed;

@@ -159,6 +159,8 @@ void ReadResult(const std::string& file, int status, FolderResult& result) {
       result.deep_fault = std::string(value);
     } else if (key == "rule") {
       result.deep_rule = std::string(value);
+    } else if (key == "checked") {
+      result.deep_checked = std::string(value);
     } else if (key == "step") {
       result.deep_program += "  " + std::string(value) + "\n";
     }

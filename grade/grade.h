@@ -67,6 +67,7 @@ struct FolderResult {
   Deep deep = Deep::kNotRun;
   std::string deep_fault;    // its first fault in one line, at its step
   std::string deep_rule;     // kDiffers: the first rule broken
+  std::string deep_checked;  // kAgrees: what the agreeing run checked
   std::string deep_program;  // its shrunk program, as the report lists it
   std::string deep_report;   // the deep check's report
   double seconds = 0;

@@ -298,10 +298,11 @@ TEST(ShortProgramsTest, GivesEveryDecidedProgramOnceInOrder) {
   for (std::size_t n = 0; n < kinds * kinds * kinds; ++n) {
     Program program = {{Operation::kReset, ""}};
     char text = 'a';
-    for (const std::size_t kind : {n / (kinds * kinds), n / kinds % kinds,
-                                   n % kinds}) {
+    for (const std::size_t kind :
+         {n / (kinds * kinds), n / kinds % kinds, n % kinds}) {
       model::Step step{static_cast<Operation>(kind), ""};
-      if (model::IsInsertion(step.operation)) step.text = std::string(1, text++);
+      if (model::IsInsertion(step.operation))
+        step.text = std::string(1, text++);
       program.push_back(step);
     }
     if (model::IsJudged(program)) expected.push_back(std::move(program));

@@ -243,6 +243,20 @@ TEST(GradescopeJsonTest, GivesAPointForEachCheckThatHolds) {
       << json;
 }
 
+TEST(GradescopeJsonTest, APassingDeepCheckSaysWhatItChecked) {
+  FolderResult holds = Holding("student");
+  holds.deep_checked =
+      "minden legfeljebb 4 lépéses program (20564 program) és mind a(z) "
+      "20000 véletlen program (612678 lépés, kezdőérték: 1)";
+  const std::string json = grade::GradescopeJson(holds);
+  EXPECT_NE(json.find("\"status\": \"passed\", \"output\": \"minden "
+                      "legfeljebb 4 lépéses program (20564 program) és mind "
+                      "a(z) 20000 véletlen program (612678 lépés, kezdőérték: "
+                      "1) egyezett a modellel\"}"),
+            std::string::npos)
+      << json;
+}
+
 struct Utf8Case {
   std::string name;
   std::string text;

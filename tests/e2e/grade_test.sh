@@ -85,7 +85,7 @@ assert (root.get("tests"), root.get("failures"), root.get("errors")) == ("54", "
 PYTHON
 
 python3 - "$work/json" <<'PYTHON' || fail "the JSON files do not read back"
-import json, os, sys
+import json, os, re, sys
 files = sorted(os.listdir(sys.argv[1]))
 assert len(files) == 9, files
 results = {name.split("-", 1)[1][:-5]: json.load(open(os.path.join(sys.argv[1], name)))
@@ -97,6 +97,11 @@ assert deep["name"] == "mély ellenőrzés" and deep["status"] == "failed"
 assert deep["score"] == 0 and deep["max_score"] == 1
 assert results["take_error_keeps_flag"]["score"] == 5
 assert results["holds"]["output"] == "Minden ellenőrzés teljesül."
+# A passing deep check says what it checked.
+said = results["holds"]["tests"][5]["output"]
+assert re.fullmatch(r"minden legfeljebb 4 lépéses program \(\d+ program\) és mind a\(z\) "
+                    r"20000 véletlen program \(\d+ lépés, kezdőérték: 1\) egyezett a modellel",
+                    said), said
 assert results["crash"]["output"].startswith("A(z) "), results["crash"]["output"]
 assert all(isinstance(r["execution_time"], int) and r["execution_time"] >= 1
            for r in results.values())
