@@ -419,7 +419,16 @@ BatchOutcome ReceiveBatch(Isolation& isolation) {
     // Ended, too slow, or cut off or garbled: not to be trusted.
     outcome.run_again = true;
     outcome.died = reply == Reply::kClosed;
-    outcome.ending = EndServer(isolation, !outcome.died).words;
+    const fence::Ending ending = EndServer(isolation, !outcome.died);
+    outcome.ending = ending.words;
+    // A sanitizer that stopped it: its finding, which the programs run
+    // again one by one may never show.
+    if (std::string finding =
+            SanitizerFinding(ending.output, isolation.subject.source_dir);
+        !finding.empty()) {
+      outcome.ending = "a sanitizer hibát talált: " + finding;
+      outcome.output = ending.output;
+    }
     return outcome;
   }
   std::vector<model::Program> differing;

@@ -80,6 +80,7 @@ struct BatchOutcome {
   bool run_again = false;         // the server ended or stopped answering
   bool died = false;              // run_again: it ended, was not too slow
   std::string ending;             // run_again: how it ended
+  std::string output;             // a sanitizer's report that ended it
 };
 
 // Runs `program` step by step in the running server, comparing after

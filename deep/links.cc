@@ -160,7 +160,7 @@ std::optional<LinkDifference> CompareWithModel(
                               std::to_string(chain.size()) +
                               " elem van, a modellben " + count};
   }
-  const std::optional<LinkDifference> placed =
+  std::optional<LinkDifference> placed =
       expected.open_place ? CompareOpenPlace(fields, expected)
                           : CompareInOrder(fields, expected);
   if (placed) return placed;

@@ -176,7 +176,10 @@ std::string LostCrashReport(std::size_t number, std::uint64_t seed,
          ". eltérés: a lista-típus folyamata leállt (" + found.ending + ") " +
          Programs(found) + " futása közben, de egyenként újrafuttatva " +
          "egyik sem mutatja: a viselkedése a korábbi programoktól függ " +
-         "(például egy statikus változótól).\n" + RerunOf(seed, last);
+         "(például egy statikus változótól).\n" + RerunOf(seed, last) +
+         (found.output.empty()
+              ? ""
+              : "A sanitizer teljes jelentése:\n" + Tail(found.output, 200));
 }
 
 std::string SavedLine(const SearchResult& result, std::size_t saved) {

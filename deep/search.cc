@@ -140,9 +140,9 @@ struct Search {
     const auto make = [&] {
       Batch batch{made + 1, {}};
       std::size_t bytes = 0;
-      model::Program program;
       while (batch.programs.size() < batch_size && bytes < kBatchBytes &&
              !exhausted) {
+        model::Program program;
         exhausted = !source.Next(program);
         if (exhausted) break;
         steps += program.size();
@@ -207,6 +207,7 @@ struct Search {
           lost.index = current.first;
           lost.last = current.first + current.programs.size() - 1;
           lost.ending = outcome.ending;
+          lost.output = outcome.output;
           result.faults.push_back(std::move(lost));
           if (Done()) return;
         }

@@ -50,6 +50,7 @@ struct FoundFault {
   std::optional<Difference> again;  // kUnsteady; none: it agreed then
   std::uint64_t last = 0;           // kLostCrash: programs index to last
   std::string ending;               // kLostCrash: how the child ended
+  std::string output;  // kLostCrash: the sanitizer's report that ended it
   // Found among every program of up to this many steps; 0: elsewhere.
   std::size_t short_steps = 0;
 };
