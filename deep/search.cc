@@ -157,10 +157,12 @@ struct Search {
     std::deque<Batch> sent;
     for (;;) {
       while (sent.size() < 2 && !exhausted) {
-        sent.push_back(make());
+        Batch batch = make();
+        if (batch.programs.empty()) break;  // the source ran out at its end
+        sent.push_back(std::move(batch));
         runner.Send(sent.back().programs);
       }
-      if (sent.empty() || sent.front().programs.empty()) return;
+      if (sent.empty()) return;
       const Batch current = std::move(sent.front());
       sent.pop_front();
       const BatchOutcome outcome = runner.Receive();
