@@ -77,12 +77,6 @@ std::string Outcome(const model::Program& program,
   return out;
 }
 
-std::string Rerun(std::uint64_t seed, std::size_t index) {
-  return "Kezdőérték: " + std::to_string(seed) +
-         " (újra: listcheck-deep --seed " + std::to_string(seed) +
-         " --programs " + std::to_string(index) + ")\n";
-}
-
 // What the implementation wrote before it died: a sanitizer's report
 // whole, anything else its last lines.
 std::string Output(const Difference& difference) {
@@ -106,14 +100,19 @@ std::string Where(const FoundFault& found) {
              : "a(z) " + std::to_string(found.index) + ". véletlen programban";
 }
 
-// The command that shows a fault again, where a seed and a count do.
-std::string RerunOf(std::uint64_t seed, const FoundFault& found) {
-  if (found.index == 0) return "";
-  if (found.short_steps > 0) {
-    return "Újra: listcheck-deep --short " + std::to_string(found.short_steps) +
+// The command that shows program `index` again, of the short programs of
+// up to `short_steps` steps or, where that is 0, of the random ones; none
+// for a saved program (0).
+std::string Rerun(std::uint64_t seed, std::size_t short_steps,
+                  std::uint64_t index) {
+  if (index == 0) return "";
+  if (short_steps > 0) {
+    return "Újra: listcheck-deep --short " + std::to_string(short_steps) +
            " --programs 1\n";
   }
-  return Rerun(seed, found.index);
+  return "Kezdőérték: " + std::to_string(seed) +
+         " (újra: listcheck-deep --seed " + std::to_string(seed) +
+         " --programs " + std::to_string(index) + ")\n";
 }
 
 std::string SteadyReport(std::size_t number, std::uint64_t seed,
@@ -127,7 +126,7 @@ std::string SteadyReport(std::size_t number, std::uint64_t seed,
   out += Listing(program);
   out += Outcome(program, difference);
   out += Drawing(program, difference);
-  out += RerunOf(seed, found);
+  out += Rerun(seed, found.short_steps, found.index);
   out += "C++ részlet, amely megismétli, a lista-típus saját neveivel:\n";
   out += ReplayFragment(program, difference, names);
   out += Output(difference);
@@ -152,7 +151,7 @@ std::string UnsteadyReport(std::size_t number, std::uint64_t seed,
   } else {
     out += "Máskor, egy friss folyamatban: minden lépés egyezett a modellel.\n";
   }
-  out += RerunOf(seed, found);
+  out += Rerun(seed, found.short_steps, found.index);
   out += Output(found.fault.difference);
   return out;
 }
@@ -170,13 +169,12 @@ std::string Programs(const FoundFault& found) {
 
 std::string LostCrashReport(std::size_t number, std::uint64_t seed,
                             const FoundFault& found) {
-  FoundFault last = found;
-  last.index = found.last;
   return std::to_string(number) +
          ". eltérés: a lista-típus folyamata leállt (" + found.ending + ") " +
          Programs(found) + " futása közben, de egyenként újrafuttatva " +
          "egyik sem mutatja: a viselkedése a korábbi programoktól függ " +
-         "(például egy statikus változótól).\n" + RerunOf(seed, last) +
+         "(például egy statikus változótól).\n" +
+         Rerun(seed, found.short_steps, found.last) +
          (found.output.empty()
               ? ""
               : "A sanitizer teljes jelentése:\n" + Tail(found.output, 200));

@@ -114,10 +114,12 @@ struct Search {
   struct RandomSource {
     std::mt19937_64 random;
     std::uint64_t left = 0;
+    std::size_t steps = 0;  // of the programs made
     bool Next(model::Program& program) {
       if (left == 0) return false;
       --left;
       program = model::RandomProgram(random, kMaxSteps);
+      steps += program.size();
       return true;
     }
   };
@@ -128,12 +130,10 @@ struct Search {
     }
   };
 
-  // Runs the programs of `source` in batches; the steps they hold are
-  // counted in `steps`, and progress is shown out of `shown_total` where
-  // that is not 0.
+  // Runs the programs of `source` in batches, showing progress out of
+  // `shown_total` where that is not 0.
   template <typename Source>
-  void RunBatches(Source& source, std::size_t& steps,
-                  std::uint64_t shown_total) {
+  void RunBatches(Source& source, std::uint64_t shown_total) {
     std::uint64_t made = 0;
     bool exhausted = false;
     std::size_t batch_size = kBatchPrograms;
@@ -145,7 +145,6 @@ struct Search {
         model::Program program;
         exhausted = !source.Next(program);
         if (exhausted) break;
-        steps += program.size();
         bytes += wire::EncodedSize(program);
         batch.programs.push_back(std::move(program));
         ++made;
@@ -232,13 +231,14 @@ struct Search {
     if (!Done() && options.short_steps > 0) {
       ShortSource source{{.steps = options.short_steps}};
       short_phase = true;
-      RunBatches(source, result.short_steps, 0);
+      RunBatches(source, 0);
       short_phase = false;
       result.short_programs = source.programs.made;
     }
     if (!Done()) {
       RandomSource source{std::mt19937_64(options.seed), options.programs};
-      RunBatches(source, result.steps, options.programs);
+      RunBatches(source, options.programs);
+      result.steps = source.steps;
     }
     runner.Stop();
     progress.Clear();

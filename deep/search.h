@@ -66,7 +66,6 @@ struct SearchResult {
   std::vector<FoundFault> faults;
   std::size_t steps = 0;             // of the random programs made
   std::uint64_t short_programs = 0;  // run, of up to short_steps steps
-  std::size_t short_steps = 0;       // that they hold
   std::size_t saved_agreed = 0;
 };
 
