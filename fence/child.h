@@ -31,8 +31,12 @@ namespace fence {
 
 struct Limits {
   std::size_t memory_mib = 2048;  // the child's memory
-  int cpu_seconds = 600;          // for the child's whole life
-  std::size_t output_mib = 256;   // what it may write to files
+  // Its stack: what a Windows program's main thread gets (the server is
+  // linked so there), where most list types are written and run, so that
+  // one that recurses once an element fails alike everywhere.
+  std::size_t stack_mib = 1;
+  int cpu_seconds = 600;         // for the child's whole life
+  std::size_t output_mib = 256;  // what it may write to files
   int open_files = 64;
   // The list type's server starts no process; a shell would. Where the
   // kernel filters system calls (Linux), a child that may not cannot fork.

@@ -191,6 +191,7 @@ void SetLimit(int resource, rlim_t value) {
   SetLimit(RLIMIT_CPU, static_cast<rlim_t>(limits.cpu_seconds));
   SetLimit(RLIMIT_FSIZE, static_cast<rlim_t>(limits.output_mib) << 20);
   SetLimit(RLIMIT_NOFILE, static_cast<rlim_t>(limits.open_files));
+  SetLimit(RLIMIT_STACK, static_cast<rlim_t>(limits.stack_mib) << 20);
   if (!kSanitized) {
     SetLimit(RLIMIT_AS, static_cast<rlim_t>(limits.memory_mib) << 20);
   }
@@ -367,7 +368,8 @@ std::string LayersInForce(const Limits& limits) {
   // The missing layers are named too: the teacher must make up for them.
   std::string line = "korlátok: memória " + std::to_string(limits.memory_mib) +
                      " MiB" + (kSanitized ? " (a sanitizer korlátja)" : "") +
-                     ", idő, fájlméret, folyamatok";
+                     ", verem " + std::to_string(limits.stack_mib) +
+                     " MiB, idő, fájlméret, folyamatok";
 #ifndef __linux__
   line += " (csak a munkamenete)";
 #endif

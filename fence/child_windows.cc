@@ -385,6 +385,7 @@ Ending End(Child& child, bool kill) {
 
 std::string LayersInForce(const Limits& limits) {
   std::string line = "korlátok: memória " + std::to_string(limits.memory_mib) +
+                     " MiB, verem " + std::to_string(limits.stack_mib) +
                      " MiB, idő, folyamatok (feladatobjektum)";
   if (HANDLE low = LowIntegrityToken(); low != nullptr) {
     CloseHandle(low);
