@@ -18,13 +18,20 @@ std::uint32_t PictureBound(const model::ModelList& expected) {
   return static_cast<std::uint32_t>(expected.texts.size() + 3);
 }
 
+std::optional<Difference> CompareAnswer(const std::string& want,
+                                        std::size_t index,
+                                        const wire::Observation& seen) {
+  if (seen.answer != want) {
+    return Difference{index, "a válasz eltér", want, seen.answer};
+  }
+  return std::nullopt;
+}
+
 std::optional<Difference> CompareStep(const model::ModelList& expected,
                                       const std::string& want,
                                       std::size_t index,
                                       const wire::Observation& seen) {
-  if (seen.answer != want) {
-    return Difference{index, "a válasz eltér", want, seen.answer};
-  }
+  if (auto difference = CompareAnswer(want, index, seen)) return difference;
   if (seen.flag != expected.error) {
     Difference difference{index, "a hibajelző a lépés után eltér",
                           expected.error ? "beállítva" : "törölve",
@@ -66,10 +73,12 @@ std::vector<std::uint64_t> ModelDigests(const model::Program& program,
   model::ModelList expected;
   expected.places = places;
   wire::RecordFields fields;
-  for (const model::Step& step : program) {
-    const std::string answer = model::ModelAnswer(expected, step);
-    wire::AddStep(digest, answer, expected.error);
-    if (names.link_fields) {
+  for (std::size_t i = 0; i < program.size(); ++i) {
+    const std::string answer = model::ModelAnswer(expected, program[i]);
+    const model::Reading reading = model::ReadingOf(program, i);
+    wire::AddStep(digest, answer,
+                  reading != model::Reading::kAnswer && expected.error);
+    if (names.link_fields && reading == model::Reading::kWhole) {
       FieldsOfModel(expected, names.error_field, names.count_field, fields);
       wire::AddFields(digest, fields);
     }

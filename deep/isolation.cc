@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <utility>
 
@@ -145,6 +146,18 @@ Difference StartFailed(const Start& start, std::size_t step) {
 
 enum class Reply { kGot, kTimedOut, kClosed, kBroken };
 
+// The longest the server may take over `programs`: a step's limit for
+// every so many steps, so that a long program, which runs in one go, is
+// not taken for a step that did not return.
+int BatchTimeout(const Isolation& isolation,
+                 std::span<const model::Program> programs) {
+  constexpr std::size_t kStepsPerLimit = 16384;
+  const std::size_t steps = std::accumulate(
+      programs.begin(), programs.end(), std::size_t{0},
+      [](std::size_t sum, const model::Program& p) { return sum + p.size(); });
+  return isolation.timeout_ms * static_cast<int>(1 + steps / kStepsPerLimit);
+}
+
 // Reads the next reply into `message`; kBroken unless it is one of `kinds`.
 Reply AwaitReply(const Isolation& isolation, std::string_view kinds,
                  int timeout_ms, wire::Message& message) {
@@ -182,7 +195,8 @@ void FindDifferences(Isolation& isolation,
   for (;;) {
     wire::Message message;
     if (AwaitReply(isolation, {kKinds.data(), kKinds.size()},
-                   isolation.timeout_ms, message) != Reply::kGot) {
+                   BatchTimeout(isolation, differing),
+                   message) != Reply::kGot) {
       break;
     }
     if (message.kind == wire::kDigests) {
@@ -313,14 +327,34 @@ std::optional<Difference> RunStepwise(Isolation& isolation,
   if (!wire::SendAll(channel, wire::EncodeBegin())) {
     return Died(isolation, 0, false);
   }
+  // Quiet steps go ahead of their replies, a few at a time, so that a long
+  // program does not wait on the server at every step. The steps ahead and
+  // their replies each fit in a pipe's buffer: neither side waits on the
+  // other while it writes.
+  constexpr std::size_t kAheadBytes = std::size_t{16} * 1024;
+  std::size_t sent = 0;  // the steps sent so far
   model::ModelList expected;
   for (std::size_t i = 0; i < program.size(); ++i) {
     const model::Step& step = program[i];
     const std::string want = model::ModelAnswer(expected, step);
-    const std::uint32_t bound = CompareBound(expected);
-    if (!wire::SendAll(channel, wire::EncodeStep(step, true, bound))) {
-      return Died(isolation, i, false);
+    const model::Reading reading = model::ReadingOf(program, i);
+    const bool quiet = reading == model::Reading::kAnswer;
+    const std::uint32_t bound =
+        reading == model::Reading::kWhole ? CompareBound(expected) : 0;
+    if (i == sent) {
+      std::string requests = wire::EncodeStep(step, !quiet, bound);
+      ++sent;
+      while (quiet && sent < program.size() && model::IsQuiet(program, sent) &&
+             requests.size() < kAheadBytes) {
+        requests += wire::EncodeStep(program[sent++], false, 0);
+      }
+      if (!wire::SendAll(channel, requests)) return Died(isolation, i, false);
     }
+    // What the server does with the steps sent ahead of a step that did
+    // not agree is not this program's: it goes with them.
+    const auto end_ahead = [&] {
+      if (i + 1 < sent) static_cast<void>(EndServer(isolation, true));
+    };
     wire::Message message;
     constexpr std::array<char, 2> kKinds = {wire::kObserved, wire::kThrew};
     switch (AwaitReply(isolation, {kKinds.data(), kKinds.size()},
@@ -337,14 +371,28 @@ std::optional<Difference> RunStepwise(Isolation& isolation,
     if (message.kind == wire::kThrew) {
       const std::optional<std::string> what = wire::DecodeText(message.body);
       if (!what) return BrokeProtocol(isolation, i);
+      end_ahead();
       return Difference{i, "a lépés kivételt dobott", "", *what,
                         Failure::kThrew};
     }
-    const std::optional<wire::Observation> seen =
+    std::optional<wire::Observation> seen =
         wire::DecodeObservation(message.body, bound);
     if (!seen) return BrokeProtocol(isolation, i);
+    if (reading != model::Reading::kWhole) seen->fields.reset();  // unasked
     std::optional<Difference> difference =
-        CompareStep(expected, want, i, *seen);
+        quiet ? CompareAnswer(want, i, *seen)
+              : CompareStep(expected, want, i, *seen);
+    if (difference && i + 1 < sent) {
+      // The list is drawn from a run that stops at the step.
+      end_ahead();
+      const model::Program cut(
+          program.begin(),
+          program.begin() + static_cast<std::ptrdiff_t>(i + 1));
+      if (std::optional<Difference> again = RunStepwise(isolation, cut)) {
+        return again;
+      }
+      return difference;
+    }
     if (difference) {
       const std::uint32_t picture = PictureBound(expected);
       if (!wire::SendAll(channel, wire::EncodeDescribe(picture))) {
@@ -396,8 +444,8 @@ BatchOutcome ReceiveBatch(Isolation& isolation) {
   wire::Message message;
   Reply reply = Reply::kGot;
   if (isolation.early.empty()) {
-    reply = AwaitReply(isolation, {&wire::kDigests, 1}, isolation.timeout_ms,
-                       message);
+    reply = AwaitReply(isolation, {&wire::kDigests, 1},
+                       BatchTimeout(isolation, sent.programs), message);
   } else {
     message = std::move(isolation.early.front());
     isolation.early.pop_front();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_set>
 
 #include "model/picture.h"
 
@@ -14,12 +15,9 @@ using Node = wire::RecordFields::Node;
 std::vector<const Node*> EachOnce(const wire::RecordFields& fields,
                                   std::size_t bound) {
   std::vector<const Node*> nodes;
+  std::unordered_set<std::uintptr_t> seen;  // a long list is read in full
   for (const Node& node : fields.chain) {
-    if (nodes.size() == bound) break;
-    const bool seen = std::ranges::any_of(nodes, [&node](const Node* other) {
-      return other->address == node.address;
-    });
-    if (seen) break;
+    if (nodes.size() == bound || !seen.insert(node.address).second) break;
     nodes.push_back(&node);
   }
   return nodes;
@@ -195,11 +193,16 @@ std::vector<std::string> DrawnFields(const wire::RecordFields& fields,
   };
   std::vector<std::string> lines;
   if (nodes.empty()) lines.emplace_back(model::kEmptyPicture);
+  model::Elision elision{nodes.size()};
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (nodes[i]->address == fields.current) elision.cursor = i;
+  }
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const Node& node = *nodes[i];
+    const std::uintptr_t previous = i == 0 ? 0 : nodes[i - 1]->address;
+    if (!elision.Draws(i, node.previous != previous, lines)) continue;
     std::string line =
         model::ElementLine(i, node.value, node.address == fields.current);
-    const std::uintptr_t previous = i == 0 ? 0 : nodes[i - 1]->address;
     if (node.previous != previous) {
       line += "  previous: " + place(node.previous);
     }
@@ -210,6 +213,7 @@ std::vector<std::string> DrawnFields(const wire::RecordFields& fields,
     }
     lines.push_back(std::move(line));
   }
+  elision.End(lines);
   if (fields.current == 0) {
     if (!nodes.empty()) lines.emplace_back(model::kNoCurrentPicture);
   } else if (!IndexOf(nodes, fields.current)) {

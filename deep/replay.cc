@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fence/child.h"
 #include "model/list_model.h"
 #include "model/picture.h"
 #include "wire/fields.h"
@@ -363,15 +364,15 @@ LONG WINAPI OnException(EXCEPTION_POINTERS* exception) {
   switch (exception->ExceptionRecord->ExceptionCode) {
     case EXCEPTION_ACCESS_VIOLATION:
       Crashed("memóriahiba (hozzáférési hiba, 0xC0000005)");
-case EXCEPTION_STACK_OVERFLOW:
-  Crashed("veremtúlcsordulás (0xC00000FD)");
-case EXCEPTION_INT_DIVIDE_BY_ZERO:
-  Crashed("aritmetikai hiba, osztás nullával (0xC0000094)");
-case EXCEPTION_ILLEGAL_INSTRUCTION:
-  Crashed("érvénytelen utasítás (0xC000001D)");
-default:
-  Crashed("a program kivétellel leállt");
-}
+    case EXCEPTION_STACK_OVERFLOW:
+      Crashed("veremtúlcsordulás (0xC00000FD)");
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+      Crashed("aritmetikai hiba, osztás nullával (0xC0000094)");
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+      Crashed("érvénytelen utasítás (0xC000001D)");
+    default:
+      Crashed("a program kivétellel leállt");
+  }
 }
 
 void OnAbort(int) {
@@ -397,6 +398,29 @@ void Watch() {
 }
 
 void Arm() { armed_at = GetTickCount64(); }
+
+// Runs `run` watched, on a thread whose stack is `bytes` long.
+bool OnStack(bool (*run)(), unsigned bytes) {
+  struct Call {
+    bool (*run)();
+    bool agrees;
+  } call{run, false};
+  const auto start = [](void* argument) -> DWORD {
+    Call& call = *static_cast<Call*>(argument);
+    Watch();
+    call.agrees = call.run();
+    return 0;
+  };
+  HANDLE thread = CreateThread(nullptr, bytes, start, &call,
+                               STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  if (thread == nullptr) {
+    Watch();
+    return run();
+  }
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  return call.agrees;
+}
 #else
 void OnSignal(int number) {
   switch (number) {
@@ -432,11 +456,125 @@ void Watch() {
 }
 
 void Arm() { alarm(kStepSeconds); }
+
+// Runs `run` watched, on a thread whose stack is `bytes` long.
+bool OnStack(bool (*run)(), unsigned bytes) {
+  struct Call {
+    bool (*run)();
+    bool agrees;
+  } call{run, false};
+  const auto start = [](void* argument) -> void* {
+    Call& call = *static_cast<Call*>(argument);
+    Watch();  // the signal stack is the thread's own
+    call.agrees = call.run();
+    return nullptr;
+  };
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, bytes);
+  pthread_t thread;
+  if (pthread_create(&thread, &attributes, start, &call) != 0) {
+    Watch();
+    return run();
+  }
+  pthread_join(thread, nullptr);
+  return call.agrees;
+}
 #endif
 )watch";
 
+// The code of one call of `step`, whose answer the model gives as
+// `answer`, that returns false where the answer differs; `indent` before
+// each line.
+std::string StepCode(const model::Step& step, const std::string& answer,
+                     const wire::Names& names, const std::string& indent) {
+  const std::string call = Call(step, names, "text");
+  std::string out;
+  switch (step.operation) {
+    case Operation::kIsEmpty:
+    case Operation::kIsFirst:
+    case Operation::kIsLast:
+    case Operation::kTakeError:
+      out += "if (!Same(\"a válasz eltér\", " + CxxLiteral(answer) +
+             ", Truth(static_cast<bool>(" + call + ")))) return false;\n";
+      break;
+    case Operation::kLength:
+      out += "if (!Same(\"a válasz eltér\", " + CxxLiteral(answer) +
+             ", std::to_string(static_cast<long long>(" + call +
+             ")))) return false;\n";
+      break;
+    case Operation::kReadCurrent:
+      out += "Fill(text, " + CxxLiteral(wire::kReadMarker) + ", " +
+             std::to_string(wire::kReadMarker.size()) + ");\n";
+      out += call + ";\n";
+      out += "if (!Same(\"a válasz eltér\", " + CxxLiteral(answer) +
+             ",\n          Read(text) == Read(marker) ? " +
+             CxxLiteral(model::kUnchanged) +
+             " : Quoted(Read(text)))) {\n  return false;\n}\n";
+      break;
+    case Operation::kInsertAfter:
+    case Operation::kInsertBefore:
+      out += "Fill(text, " + CxxLiteral(step.text) + ", " +
+             std::to_string(step.text.size()) + ");\n";
+      out += call + ";\n";
+      break;
+    default:
+      out += call + ";\n";
+      break;
+  }
+  std::string indented;
+  for (const std::string& line : model::SplitLines(out)) {
+    indented += indent + line + "\n";
+  }
+  return indented;
+}
+
+// The checks after a step, of the flag and, where the list type has the
+// fields and `links`, of the links, against the model after it.
+std::string ChecksAfter(const model::ModelList& expected,
+                        const wire::Names& names, bool links) {
+  std::string out = "  if (!Same(\"a hibajelző a lépés után eltér\", " +
+                    CxxLiteral(FlagWords(expected.error)) +
+                    ", Flag(ErrorFlag(list)))) {\n    return false;\n  }\n";
+  if (!names.link_fields || !links) return out;
+  // A long list's texts by their runs, not one literal each.
+  constexpr std::size_t kMostListed = 64;
+  const std::size_t size = expected.texts.size();
+  std::string texts = "nullptr";
+  if (size > kMostListed) {
+    out += "  {\n    std::vector<const char*> texts;\n";
+    for (std::size_t t = 0; t < size;) {
+      std::size_t same = 1;
+      while (t + same < size && expected.texts[t + same] == expected.texts[t]) {
+        ++same;
+      }
+      out += "    texts.insert(texts.end(), " + std::to_string(same) + ", " +
+             CxxLiteral(expected.texts[t]) + ");\n";
+      t += same;
+    }
+    out += "  ";
+    texts = "texts.data()";
+  } else if (size > 0) {
+    out += "  {\n    const char* const texts[] = {";
+    for (std::size_t t = 0; t < size; ++t) {
+      out += (t == 0 ? "" : ", ") + CxxLiteral(expected.texts[t]);
+    }
+    out += "};\n  ";
+    texts = "texts";
+  }
+  out += "  if (!SameLinks(list, " + texts + ", " + std::to_string(size) +
+         ", " + (expected.cursor ? std::to_string(*expected.cursor) : "-1") +
+         ", " + std::to_string(expected.count) + ", " +
+         (expected.open_place ? std::to_string(*expected.open_place) : "-1") +
+         ")) return false;\n";
+  if (size > 0) out += "  }\n";
+  return out;
+}
+
 // The replay of one program as a function `name` that gives false at its
-// first difference.
+// first difference. A run of equal steps of a long program, whose answers
+// are alike, is a loop, checked after its last step as the deep check
+// checks it.
 std::string ProgramFunction(const std::string& name,
                             const model::Program& program,
                             const wire::Names& names) {
@@ -446,72 +584,46 @@ std::string ProgramFunction(const std::string& name,
   out += "  Fill(marker, " + CxxLiteral(wire::kReadMarker) + ", " +
          std::to_string(wire::kReadMarker.size()) + ");\n";
   model::ModelList expected;
-  for (std::size_t i = 0; i < program.size(); ++i) {
-    const model::Step& step = program[i];
-    const std::string answer = model::ModelAnswer(expected, step);
+  for (const model::Run& run : model::RunsOf(program)) {
+    const model::Step& step = program[run.first];
+    std::vector<std::string> answers;
+    answers.reserve(run.count);
+    for (std::size_t i = 0; i < run.count; ++i) {
+      answers.push_back(model::ModelAnswer(expected, step));
+    }
     std::string shown(model::NameOf(step.operation));
     if (model::IsInsertion(step.operation)) {
       shown += "(" + model::Quoted(step.text) + ")";
     }
-    out += "\n  // " + std::to_string(i + 1) + ". " + shown + "\n";
-    out += "  step = " + std::to_string(i + 1) + ";\n";
-    out += "  step_name = " + CxxLiteral(shown) + ";\n";
-    out += "  Arm();\n";
-    const std::string call = Call(step, names, "text");
-    switch (step.operation) {
-      case Operation::kIsEmpty:
-      case Operation::kIsFirst:
-      case Operation::kIsLast:
-      case Operation::kTakeError:
-        out += "  if (!Same(\"a válasz eltér\", " + CxxLiteral(answer) +
-               ", Truth(static_cast<bool>(" + call + ")))) return false;\n";
-        break;
-      case Operation::kLength:
-        out += "  if (!Same(\"a válasz eltér\", " + CxxLiteral(answer) +
-               ", std::to_string(static_cast<long long>(" + call +
-               ")))) return false;\n";
-        break;
-      case Operation::kReadCurrent:
-        out += "  Fill(text, " + CxxLiteral(wire::kReadMarker) + ", " +
-               std::to_string(wire::kReadMarker.size()) + ");\n";
-        out += "  " + call + ";\n";
-        out += "  if (!Same(\"a válasz eltér\", " + CxxLiteral(answer) +
-               ",\n            Read(text) == Read(marker) ? " +
-               CxxLiteral(model::kUnchanged) +
-               " : Quoted(Read(text)))) {\n    return false;\n  }\n";
-        break;
-      case Operation::kInsertAfter:
-      case Operation::kInsertBefore:
-        out += "  Fill(text, " + CxxLiteral(step.text) + ", " +
-               std::to_string(step.text.size()) + ");\n";
-        out += "  " + call + ";\n";
-        break;
-      default:
-        out += "  " + call + ";\n";
-        break;
-    }
-    out += "  if (!Same(\"a hibajelző a lépés után eltér\", " +
-           CxxLiteral(FlagWords(expected.error)) +
-           ", Flag(ErrorFlag(list)))) {\n    return false;\n  }\n";
-    if (names.link_fields) {
-      std::string texts = "nullptr";
-      if (!expected.texts.empty()) {
-        out += "  {\n    const char* const texts[] = {";
-        for (std::size_t t = 0; t < expected.texts.size(); ++t) {
-          out += (t == 0 ? "" : ", ") + CxxLiteral(expected.texts[t]);
-        }
-        out += "};\n  ";
-        texts = "texts";
-      }
+    const bool alike = std::ranges::all_of(
+        answers,
+        [&](const std::string& answer) { return answer == answers[0]; });
+    if (run.count > 1 && alike) {
+      out += "\n  // " + std::to_string(run.first + 1) + "–" +
+             std::to_string(run.first + run.count) + ". ";
+      out += shown + " × " + std::to_string(run.count) + "\n";
+      out += "  step_name = " + CxxLiteral(shown) + ";\n";
       out +=
-          "  if (!SameLinks(list, " + texts + ", " +
-          std::to_string(expected.texts.size()) + ", " +
-          (expected.cursor ? std::to_string(*expected.cursor) : "-1") + ", " +
-          std::to_string(expected.count) + ", " +
-          (expected.open_place ? std::to_string(*expected.open_place) : "-1") +
-          ")) return false;\n";
-      if (!expected.texts.empty()) out += "  }\n";
+          "  for (int i = 0; i < " + std::to_string(run.count) + "; ++i) {\n";
+      out +=
+          "    step = " + std::to_string(run.first + 1) + " + i;\n    Arm();\n";
+      out += StepCode(step, answers[0], names, "    ");
+      out += "  }\n";
+    } else {
+      for (std::size_t i = 0; i < run.count; ++i) {
+        const std::string number = std::to_string(run.first + i + 1);
+        out += "\n  // " + number + ". ";
+        out += shown + "\n";
+        out += "  step = " + number + ";\n";
+        out += "  step_name = " + CxxLiteral(shown) + ";\n";
+        out += "  Arm();\n";
+        out += StepCode(step, answers[i], names, "  ");
+      }
     }
+    const std::size_t last = run.first + run.count - 1;
+    out +=
+        ChecksAfter(expected, names,
+                    model::ReadingOf(program, last) == model::Reading::kWhole);
   }
   return out + "  return true;\n}\n";
 }
@@ -557,14 +669,23 @@ std::string ReplayFragment(const model::Program& program,
   };
   if (std::ranges::any_of(program, reads)) out += "  ElementText text{};\n";
   model::ModelList expected;
-  for (std::size_t i = 0; i < program.size(); ++i) {
-    const model::Step& step = program[i];
-    const std::string answer = model::ModelAnswer(expected, step);
+  for (const model::Run& run : model::RunsOf(program)) {
+    const model::Step& step = program[run.first];
+    std::string answer;
+    for (std::size_t i = 0; i < run.count; ++i) {
+      answer = model::ModelAnswer(expected, step);
+    }
     std::string line =
         Call(step, names, TextExpression(step.text, names)) + ";";
+    // A long program's run as a loop; the model's answer is the last one's.
+    if (run.count > 1) {
+      line.insert(
+          0, "for (int i = 0; i < " + std::to_string(run.count) + "; ++i) ");
+    }
     std::string comment;
     if (!answer.empty()) comment = "elvárt: " + CxxAnswer(answer);
-    if (i == difference.step) {
+    if (difference.step >= run.first &&
+        difference.step < run.first + run.count) {
       comment += (comment.empty() ? "" : "; ") + DiffersHere(difference);
     }
     if (!comment.empty()) line += "  // " + comment;
@@ -589,9 +710,10 @@ std::string ReplayProgram(std::span<const model::Program> programs,
   out +=
       "\n#include <algorithm>\n#include <cstddef>\n#include <cstdio>\n"
       "#include <cstring>\n#include <string>\n#include <string_view>\n"
-      "#include <type_traits>\n\n"
+      "#include <type_traits>\n#include <vector>\n\n"
       "#ifdef _WIN32\n#include <windows.h>\n#include <csignal>\n"
-      "#include <cstdlib>\n#else\n#include <signal.h>\n#include <unistd.h>\n"
+      "#include <cstdlib>\n#else\n#include <pthread.h>\n#include <signal.h>\n"
+      "#include <unistd.h>\n"
       "#endif\n\n";
   if (names.c_header) {
     out += "extern \"C\" {\n#include " + CxxLiteral(names.header) + "\n}\n";
@@ -611,10 +733,7 @@ std::string ReplayProgram(std::span<const model::Program> programs,
         ProgramFunction("Program" + std::to_string(i + 1), programs[i], names);
   }
   out +=
-      "\n}  // namespace\n\nint main() {\n"
-      "  // Unbuffered, so that what the watch writes comes after it.\n"
-      "  std::setvbuf(stdout, nullptr, _IONBF, 0);\n"
-      "  Watch();\n"
+      "\nbool RunAll() {\n"
       "  bool agrees = true;\n";
   for (std::size_t i = 0; i < programs.size(); ++i) {
     const std::string number = std::to_string(i + 1);
@@ -624,6 +743,14 @@ std::string ReplayProgram(std::span<const model::Program> programs,
     out += "  agrees = Program" + number + "() && agrees;\n";
   }
   out +=
+      "  return agrees;\n}\n\n}  // namespace\n\nint main() {\n"
+      "  // Unbuffered, so that what the watch writes comes after it.\n"
+      "  std::setvbuf(stdout, nullptr, _IONBF, 0);\n"
+      "  // The stack the deep check gives the list type, so that one that\n"
+      "  // recurses once an element runs out of it here too.\n"
+      "  const bool agrees = OnStack(RunAll, " +
+      std::to_string(fence::Limits{}.stack_mib << 20) +
+      ");\n"
       "  if (agrees) std::printf(\"Minden lépés egyezett a "
       "szabályokkal.\\n\");\n"
       "  return agrees ? 0 : 1;\n}\n";

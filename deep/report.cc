@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "deep/replay.h"
+#include "fence/child.h"
 #include "model/list_model.h"
 #include "model/picture.h"
 
@@ -88,8 +89,17 @@ std::string Output(const Difference& difference) {
   return "Amit a lista-típus utoljára kiírt:\n" + Tail(difference.output, 20);
 }
 
+// "(32767 elemig)": how far the long programs fill the list.
+std::string UpToFull() {
+  return "(" + std::to_string(model::kMaxCount) + " elemig)";
+}
+
 // Where the fault showed: "a(z) 6. véletlen programban".
 std::string Where(const FoundFault& found) {
+  if (found.long_program) {
+    return "a(z) " + std::to_string(found.index) + ". hosszú programban " +
+           UpToFull();
+  }
   if (found.short_steps > 0) {
     return "a(z) " + std::to_string(found.index) +
            ". programban (a legfeljebb " + std::to_string(found.short_steps) +
@@ -100,14 +110,17 @@ std::string Where(const FoundFault& found) {
              : "a(z) " + std::to_string(found.index) + ". véletlen programban";
 }
 
-// The command that shows program `index` again, of the short programs of
-// up to `short_steps` steps or, where that is 0, of the random ones; none
-// for a saved program (0).
-std::string Rerun(std::uint64_t seed, std::size_t short_steps,
+// The command that shows program `index` of the phase `found` was found
+// in again; none for a saved program (0).
+std::string Rerun(std::uint64_t seed, const FoundFault& found,
                   std::uint64_t index) {
   if (index == 0) return "";
-  if (short_steps > 0) {
-    return "Újra: listcheck-deep --short " + std::to_string(short_steps) +
+  // The long programs run after the others, in every run.
+  if (found.long_program) {
+    return "Újra: listcheck-deep --short 0 --programs 1\n";
+  }
+  if (found.short_steps > 0) {
+    return "Újra: listcheck-deep --short " + std::to_string(found.short_steps) +
            " --programs 1\n";
   }
   return "Kezdőérték: " + std::to_string(seed) +
@@ -126,7 +139,15 @@ std::string SteadyReport(std::size_t number, std::uint64_t seed,
   out += Listing(program);
   out += Outcome(program, difference);
   out += Drawing(program, difference);
-  out += Rerun(seed, found.short_steps, found.index);
+  if (found.long_program && difference.failure == Failure::kCrashed) {
+    out += Wrapped(
+        "Ekkora listán gyakran a verem telik be (a lista-típusé " +
+        std::to_string(fence::Limits{}.stack_mib) +
+        " MiB, mint egy Visual Studióval fordított programé): egy elemenként "
+        "önmagát hívó függvény (bejárás, másolás, felszabadítás) nem fér el "
+        "benne.");
+  }
+  out += Rerun(seed, found, found.index);
   out += "C++ részlet, amely megismétli, a lista-típus saját neveivel:\n";
   out += ReplayFragment(program, difference, names);
   out += Output(difference);
@@ -151,7 +172,7 @@ std::string UnsteadyReport(std::size_t number, std::uint64_t seed,
   } else {
     out += "Máskor, egy friss folyamatban: minden lépés egyezett a modellel.\n";
   }
-  out += Rerun(seed, found.short_steps, found.index);
+  out += Rerun(seed, found, found.index);
   out += Output(found.fault.difference);
   return out;
 }
@@ -160,6 +181,9 @@ std::string UnsteadyReport(std::size_t number, std::uint64_t seed,
 std::string Programs(const FoundFault& found) {
   const std::string range =
       std::to_string(found.index) + "–" + std::to_string(found.last) + ".";
+  if (found.long_program) {
+    return "a(z) " + range + " hosszú program " + UpToFull();
+  }
   if (found.short_steps > 0) {
     return "a(z) " + range + " program (a legfeljebb " +
            std::to_string(found.short_steps) + " lépéses programok közül)";
@@ -174,7 +198,7 @@ std::string LostCrashReport(std::size_t number, std::uint64_t seed,
          Programs(found) + " futása közben, de egyenként újrafuttatva " +
          "egyik sem mutatja: a viselkedése a korábbi programoktól függ " +
          "(például egy statikus változótól).\n" +
-         Rerun(seed, found.short_steps, found.last) +
+         Rerun(seed, found, found.last) +
          (found.output.empty()
               ? ""
               : "A sanitizer teljes jelentése:\n" + Tail(found.output, 200));
@@ -227,8 +251,15 @@ std::string FaultLine(const FoundFault& found) {
 
 std::string Listing(const model::Program& program) {
   std::string out;
-  for (std::size_t i = 0; i < program.size(); ++i) {
-    out += "  " + std::to_string(i + 1) + ". " + StepText(program[i]) + "\n";
+  for (const model::Run& run : model::RunsOf(program)) {
+    const std::string text = StepText(program[run.first]);
+    if (run.count == 1) {
+      out += "  " + std::to_string(run.first + 1) + ". " + text + "\n";
+    } else {
+      out += "  " + std::to_string(run.first + 1) + "–" +
+             std::to_string(run.first + run.count) + ". " + text + " × " +
+             std::to_string(run.count) + "\n";
+    }
   }
   return out;
 }
@@ -245,15 +276,24 @@ std::vector<model::Program> ProgramsOf(const SearchResult& result) {
 
 std::string Checked(std::uint64_t seed, std::uint64_t programs,
                     std::size_t short_steps, const SearchResult& result) {
-  std::string shorts;
+  std::vector<std::string> parts;
   if (short_steps > 0) {
-    shorts = "minden legfeljebb " + std::to_string(short_steps) +
-             " lépéses program (" + std::to_string(result.short_programs) +
-             " program) és ";
+    parts.push_back("minden legfeljebb " + std::to_string(short_steps) +
+                    " lépéses program (" +
+                    std::to_string(result.short_programs) + " program)");
   }
-  return shorts + "mind a(z) " + std::to_string(programs) +
-         " véletlen program (" + std::to_string(result.steps) +
-         " lépés, kezdőérték: " + std::to_string(seed) + ")";
+  parts.push_back("mind a(z) " + std::to_string(programs) +
+                  " véletlen program (" + std::to_string(result.steps) +
+                  " lépés, kezdőérték: " + std::to_string(seed) + ")");
+  if (result.long_programs > 0) {
+    parts.push_back("a(z) " + std::to_string(result.long_programs) +
+                    " hosszú program " + UpToFull());
+  }
+  std::string out = parts.front();
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    out += (i + 1 == parts.size() ? " és " : ", ") + parts[i];
+  }
+  return out;
 }
 
 std::string AgreementReport(std::uint64_t seed, std::size_t programs,

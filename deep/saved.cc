@@ -15,7 +15,7 @@ constexpr std::string_view kHeader =
     "# a listcheck-deep --failures FÁJL ezeket futtatja először.\n";
 
 // Longer than any program the deep check makes, and any text it holds.
-constexpr std::size_t kMostSteps = 1000;
+constexpr std::size_t kMostSteps = std::size_t{1} << 17;
 constexpr std::size_t kLongestText = 1000;
 
 std::optional<int> HexDigit(char c) {
@@ -59,7 +59,7 @@ std::optional<model::Program> ParseProgram(std::string_view line) {
     }
     std::size_t name_end = 0;
     while (name_end < line.size() && line[name_end] != ' ' &&
-           line[name_end] != '(') {
+           line[name_end] != '(' && line[name_end] != '*') {
       ++name_end;
     }
     const std::string_view name = line.substr(0, name_end);
@@ -81,9 +81,22 @@ std::optional<model::Program> ParseProgram(std::string_view line) {
       }
       line.remove_prefix(1);
     }
+    // A run of equal steps: the step, "*" and how many times.
+    std::size_t times = 1;
+    if (!line.empty() && line.front() == '*') {
+      line.remove_prefix(1);
+      std::size_t digits = 0;
+      times = 0;
+      while (digits < line.size() && line[digits] >= '0' &&
+             line[digits] <= '9' && times <= kMostSteps) {
+        times = times * 10 + static_cast<std::size_t>(line[digits++] - '0');
+      }
+      if (digits == 0 || times == 0) return std::nullopt;
+      line.remove_prefix(digits);
+    }
     if (!line.empty() && line.front() != ' ') return std::nullopt;
-    program.push_back(std::move(step));
-    if (program.size() > kMostSteps) return std::nullopt;
+    if (times > kMostSteps - program.size()) return std::nullopt;
+    program.insert(program.end(), times, step);
   }
   if (program.empty() || !model::IsJudged(program)) return std::nullopt;
   return program;
@@ -91,12 +104,14 @@ std::optional<model::Program> ParseProgram(std::string_view line) {
 
 std::string ProgramLine(const model::Program& program) {
   std::string line;
-  for (const model::Step& step : program) {
+  for (const model::Run& run : model::RunsOf(program)) {
+    const model::Step& step = program[run.first];
     if (!line.empty()) line += ' ';
     line += model::NameOf(step.operation);
     if (model::IsInsertion(step.operation)) {
       line += "(" + model::Quoted(step.text) + ")";
     }
+    if (run.count > 1) line += "*" + std::to_string(run.count);
   }
   return line;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "deep/shrink.h"
+#include "model/long_programs.h"
 #include "model/random_program.h"
 #include "model/short_programs.h"
 #include "wire/protocol.h"
@@ -26,6 +27,7 @@ struct Search {
   std::size_t deadly_repeats = 0;
   bool lost_crash_found = false;
   bool short_phase = false;  // the short programs run, not the random ones
+  bool long_phase = false;   // the long programs run
 
   [[nodiscard]] bool Done() const {
     return result.faults.size() >= kMaxFaults ||
@@ -55,6 +57,7 @@ struct Search {
     FoundFault found;
     found.index = index;
     if (short_phase) found.short_steps = options.short_steps;
+    found.long_program = long_phase;
     found.fault = Fault{shrunk.program, shrunk.difference};
     // Where nothing is left of earlier programs: an outcome that changes
     // is reported as such, not as a minimum that does not reproduce.
@@ -127,6 +130,15 @@ struct Search {
     model::ShortPrograms programs;
     bool Next(model::Program& program) {
       return model::NextShortProgram(programs, program);
+    }
+  };
+  struct LongSource {
+    std::vector<model::Program> programs = model::LongPrograms();
+    std::size_t made = 0;
+    bool Next(model::Program& program) {
+      if (made == programs.size()) return false;
+      program = std::move(programs[made++]);
+      return true;
     }
   };
 
@@ -205,6 +217,7 @@ struct Search {
           FoundFault lost;
           lost.kind = FaultKind::kLostCrash;
           if (short_phase) lost.short_steps = options.short_steps;
+          lost.long_program = long_phase;
           lost.index = current.first;
           lost.last = current.first + current.programs.size() - 1;
           lost.ending = outcome.ending;
@@ -239,6 +252,13 @@ struct Search {
       RandomSource source{std::mt19937_64(options.seed), options.programs};
       RunBatches(source, options.programs);
       result.steps = source.steps;
+    }
+    if (!Done()) {
+      LongSource source;
+      long_phase = true;
+      RunBatches(source, 0);
+      long_phase = false;
+      result.long_programs = source.made;
     }
     runner.Stop();
     progress.Clear();

@@ -1,11 +1,11 @@
 // The deep check's run: the saved programs first, then every short
-// program (model/short_programs.h) and seeded random programs, in batches
-// through the child, and every distinct fault found
-// on the way, shrunk and run again in fresh children, up to kMaxFaults.
-// Two differences are one fault when the same operation breaks the same
-// rule (FaultKey); a program that shows a fault already found costs only
-// its reply. Programs that end the child cost a new child each, so the
-// run stops looking after kMaxDeadlyRepeats of those.
+// program (model/short_programs.h), seeded random programs and the long
+// programs (model/long_programs.h), in batches through the child, and
+// every distinct fault found on the way, shrunk and run again in fresh
+// children, up to kMaxFaults. Two differences are one fault when the same
+// operation breaks the same rule (FaultKey); a program that shows a fault
+// already found costs only its reply. Programs that end the child cost a new
+// child each, so the run stops looking after kMaxDeadlyRepeats of those.
 
 #ifndef LISTCHECK_DEEP_SEARCH_H_
 #define LISTCHECK_DEEP_SEARCH_H_
@@ -53,6 +53,7 @@ struct FoundFault {
   std::string output;  // kLostCrash: the sanitizer's report that ended it
   // Found among every program of up to this many steps; 0: elsewhere.
   std::size_t short_steps = 0;
+  bool long_program = false;  // found among the long programs
 };
 
 struct SearchOptions {
@@ -66,6 +67,7 @@ struct SearchResult {
   std::vector<FoundFault> faults;
   std::size_t steps = 0;             // of the random programs made
   std::uint64_t short_programs = 0;  // run, of up to short_steps steps
+  std::size_t long_programs = 0;     // run
   std::size_t saved_agreed = 0;
 };
 

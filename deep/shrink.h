@@ -6,7 +6,8 @@
 // every element's text distinct from the others, so that the program
 // still shows which element is where; an empty or a long text stays only
 // where the fault needs it. It goes on until no smaller program fails so;
-// a program no smaller one can stand for is kept as it is.
+// a program no smaller one can stand for is kept as it is. A long program
+// is only cut after its differing step.
 //
 // The runner is anything with `std::optional<Difference> Run(program)`:
 // the isolated child of the deep check, or InProcess in the tests.
@@ -190,6 +191,9 @@ Shrunk Shrink(Runner& runner, model::Program program,
   model::Program cut = shrunk.program;
   cut.resize(original.step + 1);
   TryCandidate(runner, shrunk, cut, target);
+  // A long program's fault needs its length: each try would cost the
+  // whole list, and a shorter one shows nothing.
+  if (model::IsLong(shrunk.program)) return shrunk;
   while (DropSteps(runner, shrunk, target) ||
          ShortenTexts(runner, shrunk, target)) {
   }

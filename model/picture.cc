@@ -52,12 +52,40 @@ std::string StateLine(long long count, bool error) {
          ", hibajelző: " + (error ? "beállítva" : "törölve");
 }
 
+bool Elision::Draws(std::size_t index, bool says_more,
+                    std::vector<std::string>& lines) {
+  constexpr std::size_t kEdge = 3;  // drawn at each end
+  constexpr std::size_t kMostSayingMore = 5;
+  bool drawn = size <= kMostDrawn || index < kEdge || index + kEdge >= size ||
+               (cursor && index + 1 >= *cursor && index <= *cursor + 1);
+  if (says_more && (drawn || said_more < kMostSayingMore)) {
+    ++said_more;
+    drawn = true;
+  }
+  if (!drawn) {
+    ++passed;
+    return false;
+  }
+  End(lines);
+  return true;
+}
+
+void Elision::End(std::vector<std::string>& lines) {
+  if (passed == 0) return;
+  lines.push_back("  … (" + std::to_string(passed) + " elem kihagyva) …");
+  passed = 0;
+}
+
 std::vector<std::string> DrawnModel(const ModelList& list) {
   std::vector<std::string> lines;
   if (list.texts.empty()) lines.emplace_back(kEmptyPicture);
+  Elision elision{list.texts.size(), list.cursor};
   for (std::size_t i = 0; i < list.texts.size(); ++i) {
-    lines.push_back(ElementLine(i, list.texts[i], list.cursor == i));
+    if (elision.Draws(i, false, lines)) {
+      lines.push_back(ElementLine(i, list.texts[i], list.cursor == i));
+    }
   }
+  elision.End(lines);
   if (!list.cursor && !list.texts.empty()) {
     lines.emplace_back(kNoCurrentPicture);
   }

@@ -7,6 +7,7 @@
 #define LISTCHECK_MODEL_PICTURE_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,23 @@ std::string ElementLine(std::size_t index, std::string_view text, bool current);
 
 // "  count: 3, hibajelző: beállítva"
 std::string StateLine(long long count, bool error);
+
+// A list of more elements than kMostDrawn is drawn short: its first and
+// last elements, the current one and its neighbours, and the first few
+// whose line says more than their text; one line stands for each gap.
+inline constexpr std::size_t kMostDrawn = 40;
+struct Elision {
+  std::size_t size = 0;
+  std::optional<std::size_t> cursor{};
+  std::size_t said_more = 0;  // drawn because they say more
+  std::size_t passed = 0;     // since the last element drawn
+  // Whether element `index` is drawn, in order; first the line of the gap
+  // before it, if any, into `lines`.
+  bool Draws(std::size_t index, bool says_more,
+             std::vector<std::string>& lines);
+  // The line of the gap after the last element drawn, if any.
+  void End(std::vector<std::string>& lines);
+};
 
 std::vector<std::string> DrawnModel(const ModelList& list);
 

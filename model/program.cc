@@ -140,6 +140,31 @@ Program FromEmptyList(Program program) {
   return program;
 }
 
+bool IsQuestion(Operation operation) {
+  switch (operation) {
+    case Operation::kIsEmpty:
+    case Operation::kLength:
+    case Operation::kReadCurrent:
+    case Operation::kIsFirst:
+    case Operation::kIsLast:
+    case Operation::kTakeError:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::vector<Run> RunsOf(const Program& program) {
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i < program.size();) {
+    Run run{i, 1};
+    while (IsQuiet(program, run.first + run.count - 1)) ++run.count;
+    i += run.count;
+    runs.push_back(run);
+  }
+  return runs;
+}
+
 Program RandomProgram(std::mt19937_64& random, std::size_t max_steps) {
   const std::size_t steps =
       std::uniform_int_distribution<std::size_t>(1, max_steps)(random);

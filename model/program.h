@@ -9,6 +9,10 @@
 // only what does not depend on where the element went (IsEmpty, Length,
 // ReadCurrent, TakeError) until the next EmptyList; and never more than
 // 32767 elements.
+//
+// A long program (more than kLongProgramSteps steps: the ones that fill a
+// list to its most elements) is read sparingly (Reading), so that a step
+// costs what the operation costs, not a walk of the whole list.
 
 #ifndef LISTCHECK_MODEL_PROGRAM_H_
 #define LISTCHECK_MODEL_PROGRAM_H_
@@ -80,6 +84,49 @@ bool IsJudged(const Program& program);
 
 // `program` as the deep check runs it: from an assignment of EmptyList.
 Program FromEmptyList(Program program);
+
+// Longer than any random or short program: a program of more steps is long.
+inline constexpr std::size_t kLongProgramSteps = 1000;
+
+inline bool IsLong(const Program& program) {
+  return program.size() > kLongProgramSteps;
+}
+
+// True when only the answer of step `index` is read: in a long program,
+// when the same step follows it.
+inline bool IsQuiet(const Program& program, std::size_t index) {
+  return IsLong(program) && index + 1 < program.size() &&
+         program[index + 1] == program[index];
+}
+
+// What is read of the list after a step besides its answer: nothing, the
+// flag, or the flag and the fields.
+enum class Reading : std::uint8_t { kAnswer, kFlag, kWhole };
+
+// Returns true for the operations that only ask: by rule they change
+// nothing but the flag.
+bool IsQuestion(Operation operation);
+
+// kWhole in a short program. In a long one: kAnswer after a quiet step;
+// kFlag after a question; kWhole after the others, which change the list
+// or move its cursor, and after the program's last step.
+inline Reading ReadingOf(const Program& program, std::size_t index) {
+  if (!IsLong(program)) return Reading::kWhole;
+  if (IsQuiet(program, index)) return Reading::kAnswer;
+  return IsQuestion(program[index].operation) && index + 1 < program.size()
+             ? Reading::kFlag
+             : Reading::kWhole;
+}
+
+// Steps `first` to `first + count - 1` of a program: its quiet steps with
+// the step after them, which the listings show as one line.
+struct Run {
+  std::size_t first = 0;
+  std::size_t count = 1;
+};
+
+// The runs of `program`, in order; in a short program, each step alone.
+std::vector<Run> RunsOf(const Program& program);
 
 }  // namespace model
 

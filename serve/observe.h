@@ -135,7 +135,8 @@ std::string Answer(typename Implementation::List& list,
 }
 
 // Runs `step` and reads what the judge compares: the answer and, when
-// `observe`, the flag and at most `bound` nodes of the fields.
+// `observe`, the flag and at most `bound` nodes of the fields, none of
+// them when `bound` is 0.
 template <typename Implementation>
 void Observe(typename Implementation::List& list, const model::Step& step,
              bool observe, std::size_t bound, wire::Observation& seen) {
@@ -147,8 +148,12 @@ void Observe(typename Implementation::List& list, const model::Step& step,
   }
   seen.flag = ErrorFlagOf(list);
   if constexpr (HasDataModelFields<typename Implementation::List>) {
-    if (!seen.fields) seen.fields.emplace();
-    ReadFields(list, bound, *seen.fields);
+    if (bound == 0) {
+      seen.fields.reset();
+    } else {
+      if (!seen.fields) seen.fields.emplace();
+      ReadFields(list, bound, *seen.fields);
+    }
   }
 }
 

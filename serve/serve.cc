@@ -56,10 +56,10 @@ std::string ThrownWords() {
 }
 
 // Runs `program` from the empty list, every step observed as a batch
-// observes it, up to and with step `last`: the running digest after each
-// step into `digests` where that is given, and what the last step run saw
-// in `seen`. What it threw, if it threw; a program that throws ends there,
-// as a list held in a local variable would.
+// observes it (model::ReadingOf), up to and with step `last`: the running
+// digest after each step into `digests` where that is given, and what the last
+// step run saw in `seen`. What it threw, if it threw; a program that throws
+// ends there, as a list held in a local variable would.
 std::optional<std::string> RunProgram(UnderWay& under_way,
                                       const model::Program& program,
                                       std::size_t last,
@@ -71,7 +71,11 @@ std::optional<std::string> RunProgram(UnderWay& under_way,
     wire::Digest digest;
     for (std::size_t i = 0; i < program.size() && i <= last; ++i) {
       bound = wire::BatchBound(bound, program[i]);
-      StepUnderTest(program[i], true, bound, seen);
+      // The step asked for is read whole, whatever its program reads.
+      const model::Reading reading =
+          i == last ? model::Reading::kWhole : model::ReadingOf(program, i);
+      StepUnderTest(program[i], reading != model::Reading::kAnswer,
+                    reading == model::Reading::kWhole ? bound : 0, seen);
       if (digests == nullptr) continue;
       wire::AddStep(digest, seen.answer, seen.flag);
       if (seen.fields) wire::AddFields(digest, *seen.fields);

@@ -583,7 +583,15 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NoText", "InsertAfter Next", false},
         LineCase{"TextOnAMove", "Next(\"a\")", false},
         LineCase{"NotDecided", "InsertAfter(\"a\") Next IsFirst", false},
-        LineCase{"Nothing", "", false}),
+        LineCase{"Nothing", "", false},
+        LineCase{"RunsOfALongProgram",
+                 "EmptyList InsertAfter(\"a\")*1200 ToFirst Next*1199 "
+                 "IsLast",
+                 true},
+        LineCase{"NoTimes", "InsertAfter(\"a\")* Next", false},
+        LineCase{"ZeroTimes", "InsertAfter(\"a\") Next*0", false},
+        LineCase{"LongerThanAnyProgram", "InsertAfter(\"a\")*99999999999",
+                 false}),
     tests::CaseName());
 
 TEST(CxxLiteralTest, WritesBytesAsCompilersReadThem) {

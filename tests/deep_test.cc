@@ -17,6 +17,7 @@
 #include "deep/run.h"
 #include "deep/shrink.h"
 #include "list/list.h"
+#include "model/long_programs.h"
 #include "model/program.h"
 #include "model/random_program.h"
 #include "model/short_programs.h"
@@ -316,6 +317,24 @@ TEST(ShortProgramsTest, GivesEveryDecidedProgramOnceInOrder) {
   EXPECT_LT(expected.size(), kinds * kinds * kinds);  // some are undecided
 }
 
+// The long programs fill a list to exactly the most it counts, and ask
+// nothing the rules leave open, beyond it least of all.
+TEST(LongProgramsTest, FillTheListToItsMostElements) {
+  const std::vector<Program> programs = model::LongPrograms();
+  ASSERT_FALSE(programs.empty());
+  for (const Program& program : programs) {
+    ASSERT_TRUE(model::IsLong(program));
+    EXPECT_TRUE(model::IsJudged(program));
+    model::ModelList list;
+    std::size_t most = 0;
+    for (const model::Step& step : program) {
+      model::ModelAnswer(list, step);
+      most = std::max(most, list.texts.size());
+    }
+    EXPECT_EQ(most, static_cast<std::size_t>(model::kMaxCount));
+  }
+}
+
 TEST(RandomProgramTest, HoldsWhatTheFaultsOfStudentsNeed) {
   std::mt19937_64 random(1);
   int empty_texts = 0, full_texts = 0, longer_texts = 0, one_character = 0,
@@ -420,6 +439,36 @@ struct Implementation {
 };
 
 }  // namespace cursor_stays
+
+// list/'s fields with an InsertBefore that does not count the 32767th
+// element: a fault only a full list shows.
+namespace count_stops_early {
+
+struct List : list::List {};
+using ElementText = list::ElementText;
+
+bool IsEmpty(List l) { return list::IsEmpty(l); }
+std::int16_t Length(List l) { return list::Length(l); }
+void ReadCurrent(List& l, ElementText& t) { list::ReadCurrent(l, t); }
+bool IsFirst(List& l) { return list::IsFirst(l); }
+bool IsLast(List& l) { return list::IsLast(l); }
+bool TakeError(List& l) { return list::TakeError(l); }
+void ToFirst(List& l) { list::ToFirst(l); }
+void ToLast(List& l) { list::ToLast(l); }
+void Next(List& l) { list::Next(l); }
+void InsertAfter(List& l, const ElementText& t) { list::InsertAfter(l, t); }
+void InsertBefore(List& l, const ElementText& t) {
+  list::InsertBefore(l, t);
+  if (l.count == model::kMaxCount) --l.count;
+}
+
+struct Implementation {
+  using List = count_stops_early::List;
+  using ElementText = list::ElementText;
+  static List Empty() { return List{list::EmptyList}; }
+};
+
+}  // namespace count_stops_early
 
 // list/'s fields with an insertion past the end, where the rules leave the
 // place to the list type, done as `kKind` says: a choice of its own, or one
@@ -663,6 +712,35 @@ TEST(DigestTest, AgreesWithTheComparisonForAFaultyListWithoutFields) {
 
 TEST(DigestTest, AgreesWithTheComparisonForAFaultInTheLinks) {
   ExpectDigestsAgreeWithTheComparison<cursor_stays::Implementation>(7);
+}
+
+// A long program, read sparingly, still blames the step that breaks the
+// rule: the insertion that does not count, not the Length that shows it;
+// in a batch and step by step alike.
+TEST(DigestTest, ALongProgramBlamesTheStepThatBreaksTheRule) {
+  using Faulty = count_stops_early::Implementation;
+  for (const Program& program : model::LongPrograms()) {
+    EXPECT_FALSE(in_process::RunProgram<Ours>(program));
+    EXPECT_EQ(in_process::BatchDigests<Ours>(program),
+              deep::ModelDigests(program, FieldNames<Ours>(), {}));
+    const auto insertion = std::ranges::find(program, Operation::kInsertBefore,
+                                             &model::Step::operation);
+    const auto difference = in_process::RunProgram<Faulty>(program);
+    if (insertion == program.end()) {
+      EXPECT_FALSE(difference);
+      continue;
+    }
+    ASSERT_TRUE(difference);
+    const auto step = static_cast<std::size_t>(insertion - program.begin());
+    EXPECT_EQ(difference->step, step);
+    EXPECT_EQ(deep::RuleOf(program, *difference), model::Rule::kInsertCounts);
+    const std::vector<std::uint64_t> seen =
+        in_process::BatchDigests<Faulty>(program);
+    const std::vector<std::uint64_t> expected =
+        deep::ModelDigests(program, FieldNames<Faulty>(), {});
+    EXPECT_EQ(std::ranges::mismatch(seen, expected).in1 - seen.begin(),
+              static_cast<std::ptrdiff_t>(step));
+  }
 }
 
 // An insertion with elements but no current element: its place is the

@@ -24,7 +24,8 @@
 namespace in_process {
 
 // Gives the first difference between the implementation and the model, or
-// nothing when they agree on every step.
+// nothing when they agree on every step, reading each step as the server
+// does (model::ReadingOf).
 template <typename Implementation>
 std::optional<deep::Difference> RunProgram(const model::Program& program) {
   typename Implementation::List list = Implementation::Empty();
@@ -32,9 +33,15 @@ std::optional<deep::Difference> RunProgram(const model::Program& program) {
   wire::Observation seen;
   for (std::size_t i = 0; i < program.size(); ++i) {
     const std::string want = model::ModelAnswer(expected, program[i]);
-    serve::Observe<Implementation>(list, program[i], true,
-                                   deep::CompareBound(expected), seen);
-    if (auto difference = deep::CompareStep(expected, want, i, seen)) {
+    const model::Reading reading = model::ReadingOf(program, i);
+    serve::Observe<Implementation>(
+        list, program[i], reading != model::Reading::kAnswer,
+        reading == model::Reading::kWhole ? deep::CompareBound(expected) : 0,
+        seen);
+    auto difference = reading == model::Reading::kAnswer
+                          ? deep::CompareAnswer(want, i, seen)
+                          : deep::CompareStep(expected, want, i, seen);
+    if (difference) {
       difference->picture = deep::DrawnActual(
           serve::Describe<Implementation>(list, deep::PictureBound(expected)),
           expected);
@@ -53,9 +60,13 @@ std::vector<std::uint64_t> BatchDigests(const model::Program& program) {
   wire::Digest digest;
   wire::Observation seen;
   std::uint32_t bound = 1;
-  for (const model::Step& step : program) {
+  for (std::size_t i = 0; i < program.size(); ++i) {
+    const model::Step& step = program[i];
     bound = wire::BatchBound(bound, step);
-    serve::Observe<Implementation>(list, step, true, bound, seen);
+    const model::Reading reading = model::ReadingOf(program, i);
+    serve::Observe<Implementation>(
+        list, step, reading != model::Reading::kAnswer,
+        reading == model::Reading::kWhole ? bound : 0, seen);
     wire::AddStep(digest, seen.answer, seen.flag);
     if (seen.fields) wire::AddFields(digest, *seen.fields);
     digests.push_back(digest.value);

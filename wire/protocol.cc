@@ -187,10 +187,13 @@ bool IsPathText(std::string_view text) {
 }  // namespace
 
 std::size_t EncodedSize(const model::Program& program) {
-  return std::accumulate(program.begin(), program.end(), std::size_t{4},
-                         [](std::size_t size, const model::Step& step) {
-                           return size + 5 + step.text.size();
-                         });
+  std::size_t size = 4;
+  for (std::size_t i = 0; i < program.size(); ++i) {
+    if (i == 0 || program[i] != program[i - 1]) {
+      size += 9 + program[i].text.size();
+    }
+  }
+  return size;
 }
 
 namespace {
@@ -199,9 +202,17 @@ void WritePrograms(Writer& body, std::span<const model::Program> programs) {
   body.Number(static_cast<std::uint32_t>(programs.size()));
   for (const model::Program& program : programs) {
     body.Number(static_cast<std::uint32_t>(program.size()));
-    for (const model::Step& step : program) {
-      body.Byte(static_cast<char>(step.operation));
-      body.Text(step.text);
+    // Equal steps one after the other go once, with their number: a long
+    // program costs no more than a short one to send.
+    for (std::size_t i = 0; i < program.size();) {
+      std::size_t same = 1;
+      while (i + same < program.size() && program[i + same] == program[i]) {
+        ++same;
+      }
+      body.Byte(static_cast<char>(program[i].operation));
+      body.Text(program[i].text);
+      body.Number(static_cast<std::uint32_t>(same));
+      i += same;
     }
   }
 }
@@ -263,12 +274,17 @@ std::optional<Request> ReceiveRequest(const Channel& channel) {
       MemoryReader reader{body};
       request.programs.resize(reader.Count(kMaxPrograms));
       for (model::Program& program : request.programs) {
-        program.resize(reader.Count(kMaxProgramSteps));
-        for (model::Step& step : program) {
+        const std::uint32_t steps = reader.Count(kMaxProgramSteps);
+        program.reserve(steps);
+        while (reader.good && program.size() < steps) {
           const auto code = static_cast<unsigned char>(reader.Byte());
           if (code >= model::kOperationNames.size()) reader.good = false;
-          step.operation = static_cast<model::Operation>(code);
-          step.text = reader.Text();
+          const model::Step step{static_cast<model::Operation>(code),
+                                 reader.Text()};
+          const std::uint32_t same =
+              reader.Count(steps - static_cast<std::uint32_t>(program.size()));
+          if (same == 0) reader.good = false;
+          if (reader.good) program.insert(program.end(), same, step);
         }
       }
       if (request.kind == kObserveAt) {

@@ -61,7 +61,7 @@ inline constexpr char kEnd = 'E';
 // name; a longer one is a broken message.
 inline constexpr std::uint32_t kMaxText = 1U << 16;
 inline constexpr std::uint32_t kMaxPrograms = 1U << 16;
-inline constexpr std::uint32_t kMaxProgramSteps = 1U << 16;
+inline constexpr std::uint32_t kMaxProgramSteps = 1U << 17;
 inline constexpr std::uint32_t kMaxRequestBytes = 1U << 26;
 
 // A program's outcome in a batch: the running digest after each step it

@@ -99,8 +99,9 @@ assert results["take_error_keeps_flag"]["score"] == 5
 assert results["holds"]["output"] == "Minden ellenőrzés teljesül."
 # A passing deep check says what it checked.
 said = results["holds"]["tests"][5]["output"]
-assert re.fullmatch(r"minden legfeljebb 4 lépéses program \(\d+ program\) és mind a\(z\) "
-                    r"20000 véletlen program \(\d+ lépés, kezdőérték: 1\) egyezett a modellel",
+assert re.fullmatch(r"minden legfeljebb 4 lépéses program \(\d+ program\), mind a\(z\) "
+                    r"20000 véletlen program \(\d+ lépés, kezdőérték: 1\) és a\(z\) "
+                    r"2 hosszú program \(32767 elemig\) egyezett a modellel",
                     said), said
 assert results["crash"]["output"].startswith("A(z) "), results["crash"]["output"]
 assert all(isinstance(r["execution_time"], int) and r["execution_time"] >= 1

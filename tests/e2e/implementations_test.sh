@@ -355,6 +355,39 @@ case $case_name in
     expect_unfinished "1=Igaz 2=Igaz 3=Igaz " "$(unfinished 5 "a lista-típus befejezte a programot (exit)")"
     expect_deep_reports "" "lépésnél (Next) a lista-típus befejezte a folyamatot:" "kilépett 4 kóddal"
     ;;
+  count_stops_early)  # the count stops at 32766: only a list filled to the most shows it
+    from student
+    edit list.cpp '/^void InsertAfter/,/^}/s/^  list.count++;$/  if (list.count < 32766) list.count++;/'
+    must_build
+    expect_verdicts "$all_hold"
+    expect_deep_reports "--replay $work/replay.cpp" \
+      "1. eltérés, a(z) 1. hosszú programban (32767 elemig)." \
+      "  2–32768. InsertAfter(\"a\") × 32767" \
+      "A(z) 32768. lépésnél (InsertAfter(\"a\")) a lista szerkezete a lépés után eltér:" \
+      "  a count mező 32766, a modellben 32767" \
+      "A megszegett szabály: Minden beszúrás eggyel növeli a count értékét." \
+      "Újra: listcheck-deep --short 0 --programs 1"
+    # A listing and a replay as short as the program is long.
+    [ "$(wc -l <"$work/deep.out")" -lt 100 ] || fail "the report has $(wc -l <"$work/deep.out") lines"
+    [ "$(wc -c <"$work/replay.cpp")" -lt 30000 ] || fail "the replay has $(wc -c <"$work/replay.cpp") bytes"
+    expect_replay_fails
+    # The rerun it prints shows it again.
+    deep --short 0 --programs 1
+    [ "$(cat "$work/deep.status")" = 1 ] && grep -qF "a count mező 32766, a modellben 32767" "$work/deep.out" ||
+      fail "the printed rerun did not show the fault: $(cat "$work/deep.out")"
+    ;;
+  recursive_length)  # Length calls itself once an element: a full list runs out of stack
+    from student
+    edit list.cpp 's/^short Length(List list) { return list.count; }$/short Length(List list) {\n  if (list.first == nullptr) return 0;\n  list.first = list.first->next;\n  return 1 + Length(list);\n}/'
+    grep -q "return 1 + Length(list);" "$dir/list.cpp" || fail "the edit did not apply"
+    must_build
+    expect_verdicts "$all_hold"
+    expect_deep_reports "" "1. eltérés, a(z) 1. hosszú programban (32767 elemig)." \
+      "A(z) 32769. lépésnél (Length) a lista-típus összeomlott:" \
+      "  count: 32767, hibajelző: törölve" "Ekkora listán gyakran a verem telik be"
+    # The replay gives the list type the same stack.
+    expect_replay_stops "a lista-típus összeomlott:" "  $deep_segv"
+    ;;
   two_faults)  # a TakeError that keeps the flag, an InsertBefore that does not count
     from student
     edit list.cpp 's/^  list.error = false;$//'
