@@ -70,10 +70,11 @@ std::vector<std::uint64_t> ModelDigests(const model::Program& program,
   std::vector<std::uint64_t> digests;
   digests.reserve(program.size());
   wire::Digest digest;
-  model::ModelList expected;
-  expected.places = places;
+  model::ModelLists lists;
+  for (model::ModelList& list : lists) list.places = places;
   wire::RecordFields fields;
   for (std::size_t i = 0; i < program.size(); ++i) {
+    model::ModelList& expected = lists[program[i].list];
     const std::string answer = model::ModelAnswer(expected, program[i]);
     const model::Reading reading = model::ReadingOf(program, i);
     wire::AddStep(digest, answer,

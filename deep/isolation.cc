@@ -217,12 +217,13 @@ void FindDifferences(Isolation& isolation,
     const std::size_t i = next++;
     const std::optional<wire::Observation>& seen = (*observed)[i].seen;
     if (!seen) return false;
-    model::ModelList expected;
-    expected.places = isolation.places;
+    model::ModelLists lists;
+    for (model::ModelList& list : lists) list.places = isolation.places;
     std::string want;
     for (std::size_t step = 0; step <= at[i]; ++step) {
-      want = model::ModelAnswer(expected, differing[i][step]);
+      want = model::ModelAnswer(lists, differing[i][step]);
     }
+    const model::ModelList& expected = lists[differing[i][at[i]].list];
     finding.difference = CompareStep(expected, want, at[i], *seen);
     return !finding.difference && seen->fields &&
            LearnOpenPlace(expected, differing[i][at[i]], *seen->fields,
@@ -333,9 +334,10 @@ std::optional<Difference> RunStepwise(Isolation& isolation,
   // other while it writes.
   constexpr std::size_t kAheadBytes = std::size_t{16} * 1024;
   std::size_t sent = 0;  // the steps sent so far
-  model::ModelList expected;
+  model::ModelLists lists;
   for (std::size_t i = 0; i < program.size(); ++i) {
     const model::Step& step = program[i];
+    model::ModelList& expected = lists[step.list];
     const std::string want = model::ModelAnswer(expected, step);
     const model::Reading reading = model::ReadingOf(program, i);
     const bool quiet = reading == model::Reading::kAnswer;
@@ -395,7 +397,7 @@ std::optional<Difference> RunStepwise(Isolation& isolation,
     }
     if (difference) {
       const std::uint32_t picture = PictureBound(expected);
-      if (!wire::SendAll(channel, wire::EncodeDescribe(picture))) {
+      if (!wire::SendAll(channel, wire::EncodeDescribe(picture, step.list))) {
         return Died(isolation, i, false);
       }
       const Reply reply = AwaitReply(isolation, {&wire::kDescribed, 1},

@@ -18,9 +18,48 @@ using model::Operation;
 
 std::string FlagWords(bool error) { return error ? "beállítva" : "törölve"; }
 
+// The variable of the list that `step` works on: "list", or in a program
+// of several lists its name.
+std::string Variable(const model::Program& program, const model::Step& step) {
+  return model::UsesSeveralLists(program) ? model::ListName(step.list) : "list";
+}
+
+// The declarations of a program's lists, each from the empty list.
+std::string Declarations(const model::Program& program,
+                         const wire::Names& names) {
+  const std::string empty(names.empty_list);
+  if (!model::UsesSeveralLists(program))
+    return "  List list = " + empty + ";\n";
+  std::size_t lists = 1;
+  for (const model::Step& step : program) {
+    lists = std::max<std::size_t>(lists, step.list + 1U);
+  }
+  std::string out;
+  for (std::size_t list = 0; list < lists; ++list) {
+    out += "  List " + model::ListName(list) + " = " + empty + ";\n";
+  }
+  return out;
+}
+
+// Step `index` as the replay names it to the user: the report's words.
+std::string Shown(const model::Program& program, std::size_t index) {
+  const model::Step& step = program[index];
+  std::string shown(model::NameOf(step.operation));
+  const bool named = model::UsesSeveralLists(program);
+  if (named && step.operation == Operation::kReset) {
+    return model::ListName(step.list) + " = " + shown;
+  }
+  std::string arguments = named ? model::ListName(step.list) : "";
+  if (model::IsInsertion(step.operation)) {
+    arguments += (named ? ", " : "") + model::Quoted(step.text);
+  }
+  return arguments.empty() ? shown : shown + "(" + arguments + ")";
+}
+
 // The list as an operation takes it: the variable, or its address.
-std::string ListArgument(const wire::Names& names, Operation operation) {
-  return TakesPointer(names, operation) ? "&list" : "list";
+std::string ListArgument(const wire::Names& names, Operation operation,
+                         const std::string& variable) {
+  return TakesPointer(names, operation) ? "&" + variable : variable;
 }
 
 // A C++ expression that makes the ElementText `text`, for the fragment.
@@ -52,12 +91,12 @@ std::string TextExpression(const std::string& text, const wire::Names& names) {
 
 // The call of `step`, with `text` the expression of an inserted text.
 std::string Call(const model::Step& step, const wire::Names& names,
-                 const std::string& text) {
+                 const std::string& text, const std::string& variable) {
   const std::string name(model::NameOf(step.operation));
-  const std::string list = ListArgument(names, step.operation);
+  const std::string list = ListArgument(names, step.operation, variable);
   switch (step.operation) {
     case Operation::kReset:
-      return "list = " + std::string(names.empty_list);
+      return variable + " = " + std::string(names.empty_list);
     case Operation::kReadCurrent:
       return "ReadCurrent(" + list + ", text)";
     case Operation::kInsertAfter:
@@ -483,12 +522,13 @@ bool OnStack(bool (*run)(), unsigned bytes) {
 #endif
 )watch";
 
-// The code of one call of `step`, whose answer the model gives as
-// `answer`, that returns false where the answer differs; `indent` before
-// each line.
+// The code of one call of `step` on the list `variable`, whose answer the
+// model gives as `answer`, that returns false where the answer differs;
+// `indent` before each line.
 std::string StepCode(const model::Step& step, const std::string& answer,
-                     const wire::Names& names, const std::string& indent) {
-  const std::string call = Call(step, names, "text");
+                     const wire::Names& names, const std::string& indent,
+                     const std::string& variable) {
+  const std::string call = Call(step, names, "text", variable);
   std::string out;
   switch (step.operation) {
     case Operation::kIsEmpty:
@@ -529,13 +569,16 @@ std::string StepCode(const model::Step& step, const std::string& answer,
   return indented;
 }
 
-// The checks after a step, of the flag and, where the list type has the
-// fields and `links`, of the links, against the model after it.
+// The checks after a step, of the flag of the list `variable` and, where
+// the list type has the fields and `links`, of its links, against the
+// model after it.
 std::string ChecksAfter(const model::ModelList& expected,
-                        const wire::Names& names, bool links) {
+                        const wire::Names& names, bool links,
+                        const std::string& variable) {
   std::string out = "  if (!Same(\"a hibajelző a lépés után eltér\", " +
                     CxxLiteral(FlagWords(expected.error)) +
-                    ", Flag(ErrorFlag(list)))) {\n    return false;\n  }\n";
+                    ", Flag(ErrorFlag(" + variable +
+                    ")))) {\n    return false;\n  }\n";
   if (!names.link_fields || !links) return out;
   // A long list's texts by their runs, not one literal each.
   constexpr std::size_t kMostListed = 64;
@@ -562,9 +605,10 @@ std::string ChecksAfter(const model::ModelList& expected,
     out += "};\n  ";
     texts = "texts";
   }
-  out += "  if (!SameLinks(list, " + texts + ", " + std::to_string(size) +
-         ", " + (expected.cursor ? std::to_string(*expected.cursor) : "-1") +
-         ", " + std::to_string(expected.count) + ", " +
+  out += "  if (!SameLinks(" + variable + ", " + texts + ", " +
+         std::to_string(size) + ", " +
+         (expected.cursor ? std::to_string(*expected.cursor) : "-1") + ", " +
+         std::to_string(expected.count) + ", " +
          (expected.open_place ? std::to_string(*expected.open_place) : "-1") +
          ")) return false;\n";
   if (size > 0) out += "  }\n";
@@ -579,22 +623,21 @@ std::string ProgramFunction(const std::string& name,
                             const model::Program& program,
                             const wire::Names& names) {
   std::string out = "bool " + name + "() {\n";
-  out += "  List list = " + std::string(names.empty_list) + ";\n";
+  out += Declarations(program, names);
   out += "  ElementText text{};\n  ElementText marker{};\n";
   out += "  Fill(marker, " + CxxLiteral(wire::kReadMarker) + ", " +
          std::to_string(wire::kReadMarker.size()) + ");\n";
-  model::ModelList expected;
+  model::ModelLists lists;
   for (const model::Run& run : model::RunsOf(program)) {
     const model::Step& step = program[run.first];
+    const std::string variable = Variable(program, step);
+    model::ModelList& expected = lists[step.list];
     std::vector<std::string> answers;
     answers.reserve(run.count);
     for (std::size_t i = 0; i < run.count; ++i) {
       answers.push_back(model::ModelAnswer(expected, step));
     }
-    std::string shown(model::NameOf(step.operation));
-    if (model::IsInsertion(step.operation)) {
-      shown += "(" + model::Quoted(step.text) + ")";
-    }
+    const std::string shown = Shown(program, run.first);
     const bool alike = std::ranges::all_of(
         answers,
         [&](const std::string& answer) { return answer == answers[0]; });
@@ -607,7 +650,7 @@ std::string ProgramFunction(const std::string& name,
           "  for (int i = 0; i < " + std::to_string(run.count) + "; ++i) {\n";
       out +=
           "    step = " + std::to_string(run.first + 1) + " + i;\n    Arm();\n";
-      out += StepCode(step, answers[0], names, "    ");
+      out += StepCode(step, answers[0], names, "    ", variable);
       out += "  }\n";
     } else {
       for (std::size_t i = 0; i < run.count; ++i) {
@@ -617,13 +660,13 @@ std::string ProgramFunction(const std::string& name,
         out += "  step = " + number + ";\n";
         out += "  step_name = " + CxxLiteral(shown) + ";\n";
         out += "  Arm();\n";
-        out += StepCode(step, answers[i], names, "  ");
+        out += StepCode(step, answers[i], names, "  ", variable);
       }
     }
     const std::size_t last = run.first + run.count - 1;
-    out +=
-        ChecksAfter(expected, names,
-                    model::ReadingOf(program, last) == model::Reading::kWhole);
+    out += ChecksAfter(
+        expected, names,
+        model::ReadingOf(program, last) == model::Reading::kWhole, variable);
   }
   return out + "  return true;\n}\n";
 }
@@ -663,20 +706,21 @@ std::string ReplayFragment(const model::Program& program,
   if (!names.list_namespace.empty()) {
     out += "  using namespace " + std::string(names.list_namespace) + ";\n";
   }
-  out += "  List list = " + std::string(names.empty_list) + ";\n";
+  out += Declarations(program, names);
   const auto reads = [](const model::Step& step) {
     return step.operation == Operation::kReadCurrent;
   };
   if (std::ranges::any_of(program, reads)) out += "  ElementText text{};\n";
-  model::ModelList expected;
+  model::ModelLists lists;
   for (const model::Run& run : model::RunsOf(program)) {
     const model::Step& step = program[run.first];
     std::string answer;
     for (std::size_t i = 0; i < run.count; ++i) {
-      answer = model::ModelAnswer(expected, step);
+      answer = model::ModelAnswer(lists, step);
     }
-    std::string line =
-        Call(step, names, TextExpression(step.text, names)) + ";";
+    std::string line = Call(step, names, TextExpression(step.text, names),
+                            Variable(program, step)) +
+                       ";";
     // A long program's run as a loop; the model's answer is the last one's.
     if (run.count > 1) {
       line.insert(

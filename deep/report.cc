@@ -13,15 +13,25 @@
 namespace deep {
 namespace {
 
-// The step as the listing shows it: InsertAfter("ab"), ToLast, ...
-std::string StepText(const model::Step& step) {
+// Step `index` as the listing shows it: InsertAfter("ab"), ToLast, ...;
+// in a program of several lists with its list named as C++ names it:
+// b = EmptyList, InsertAfter(b, "ab"), ToLast(a).
+std::string StepText(const model::Program& program, std::size_t index) {
+  const model::Step& step = program[index];
   std::string text(model::NameOf(step.operation));
-  if (model::IsInsertion(step.operation)) {
-    text += '(';
-    text += model::ShortQuoted(step.text);
-    text += ')';
+  if (!model::UsesSeveralLists(program)) {
+    if (model::IsInsertion(step.operation)) {
+      text += "(" + model::ShortQuoted(step.text) + ")";
+    }
+    return text;
   }
-  return text;
+  const std::string list = model::ListName(step.list);
+  if (step.operation == model::Operation::kReset) return list + " = " + text;
+  text += "(" + list;
+  if (model::IsInsertion(step.operation)) {
+    text += ", " + model::ShortQuoted(step.text);
+  }
+  return text + ")";
 }
 
 // The list at the differing step drawn: after it, as the rules have it and
@@ -30,8 +40,8 @@ std::string Drawing(const model::Program& program,
                     const Difference& difference) {
   if (difference.failure != Failure::kDiffers) {
     std::string out = "A lista a lépés előtt, a szabályok szerint:\n";
-    for (const std::string& line :
-         model::DrawnModel(ModelAfter(program, difference.step))) {
+    for (const std::string& line : model::DrawnModel(
+             ModelAfter(program, difference.step, difference.step))) {
       out += "  " + line + "\n";
     }
     return out;
@@ -39,7 +49,8 @@ std::string Drawing(const model::Program& program,
   return "A lista a lépés után:\n" +
          model::Picture(
              "a szabályok szerint:",
-             model::DrawnModel(ModelAfter(program, difference.step + 1)),
+             model::DrawnModel(
+                 ModelAfter(program, difference.step + 1, difference.step)),
              "a lista-típusban:", model::SplitLines(difference.picture));
 }
 
@@ -65,7 +76,7 @@ std::string Tail(std::string_view output, std::size_t lines) {
 std::string Outcome(const model::Program& program,
                     const Difference& difference) {
   std::string out = "A(z) " + std::to_string(difference.step + 1) +
-                    ". lépésnél (" + StepText(program[difference.step]) + ") " +
+                    ". lépésnél (" + StepText(program, difference.step) + ") " +
                     difference.what + ":\n";
   if (difference.expected.empty()) {
     out += "  " + difference.actual + "\n";
@@ -89,6 +100,12 @@ std::string Output(const Difference& difference) {
   return "Amit a lista-típus utoljára kiírt:\n" + Tail(difference.output, 20);
 }
 
+// Where a program starts: "az üres listából", or from several.
+std::string FromEmpty(const model::Program& program) {
+  return model::UsesSeveralLists(program) ? "az üres listákból"
+                                          : "az üres listából";
+}
+
 // "(32767 elemig)": how far the long programs fill the list.
 std::string UpToFull() {
   return "(" + std::to_string(model::kMaxCount) + " elemig)";
@@ -96,36 +113,45 @@ std::string UpToFull() {
 
 // Where the fault showed: "a(z) 6. véletlen programban".
 std::string Where(const FoundFault& found) {
-  if (found.long_program) {
-    return "a(z) " + std::to_string(found.index) + ". hosszú programban " +
-           UpToFull();
+  const std::string number = "a(z) " + std::to_string(found.index) + ". ";
+  switch (found.phase) {
+    case Phase::kSaved:
+      return "egy elmentett programban";
+    case Phase::kShort:
+      return number + "programban (a legfeljebb " +
+             std::to_string(found.short_steps) + " lépéses programok közül)";
+    case Phase::kRandom:
+      return number + "véletlen programban";
+    case Phase::kLists:
+      return number + "többlistás véletlen programban";
+    case Phase::kLong:
+      return number + "hosszú programban " + UpToFull();
   }
-  if (found.short_steps > 0) {
-    return "a(z) " + std::to_string(found.index) +
-           ". programban (a legfeljebb " + std::to_string(found.short_steps) +
-           " lépéses programok közül)";
-  }
-  return found.index == 0
-             ? std::string("egy elmentett programban")
-             : "a(z) " + std::to_string(found.index) + ". véletlen programban";
+  return "";
 }
 
 // The command that shows program `index` of the phase `found` was found
-// in again; none for a saved program (0).
+// in again; none for a saved program.
 std::string Rerun(std::uint64_t seed, const FoundFault& found,
                   std::uint64_t index) {
-  if (index == 0) return "";
-  // The long programs run after the others, in every run.
-  if (found.long_program) {
-    return "Újra: listcheck-deep --short 0 --programs 1\n";
+  const std::string with_seed = "Kezdőérték: " + std::to_string(seed) +
+                                " (újra: listcheck-deep --seed " +
+                                std::to_string(seed);
+  switch (found.phase) {
+    case Phase::kSaved:
+      return "";
+    case Phase::kShort:
+      return "Újra: listcheck-deep --short " +
+             std::to_string(found.short_steps) + " --programs 1\n";
+    case Phase::kRandom:
+      return with_seed + " --programs " + std::to_string(index) + ")\n";
+    // These run after the others, all of them in every run.
+    case Phase::kLists:
+      return with_seed + " --short 0 --programs 1)\n";
+    case Phase::kLong:
+      return "Újra: listcheck-deep --short 0 --programs 1\n";
   }
-  if (found.short_steps > 0) {
-    return "Újra: listcheck-deep --short " + std::to_string(found.short_steps) +
-           " --programs 1\n";
-  }
-  return "Kezdőérték: " + std::to_string(seed) +
-         " (újra: listcheck-deep --seed " + std::to_string(seed) +
-         " --programs " + std::to_string(index) + ")\n";
+  return "";
 }
 
 std::string SteadyReport(std::size_t number, std::uint64_t seed,
@@ -135,11 +161,19 @@ std::string SteadyReport(std::size_t number, std::uint64_t seed,
   std::string out =
       std::to_string(number) + ". eltérés, " + Where(found) + ".\n";
   out += "A legkisebb program, amely még mutatja (" +
-         std::to_string(program.size()) + " lépés, az üres listából):\n";
+         std::to_string(program.size()) + " lépés, " + FromEmpty(program) +
+         "):\n";
   out += Listing(program);
   out += Outcome(program, difference);
   out += Drawing(program, difference);
-  if (found.long_program && difference.failure == Failure::kCrashed) {
+  if (model::UsesSeveralLists(program)) {
+    out += Wrapped(
+        "Egy listával nem jön elő: a lista-típus valamit a listái között "
+        "közösen tart (például egy statikus változóban), pedig minden "
+        "lista a saját elemeit, kurzorát, count értékét és hibajelzőjét "
+        "tartja.");
+  }
+  if (found.phase == Phase::kLong && difference.failure == Failure::kCrashed) {
     out += Wrapped(
         "Ekkora listán gyakran a verem telik be (a lista-típusé " +
         std::to_string(fence::Limits{}.stack_mib) +
@@ -163,8 +197,8 @@ std::string UnsteadyReport(std::size_t number, std::uint64_t seed,
       "viselkedik (például inicializálatlan memória, egy " +
       "összehasonlított cím vagy egy előző programból megmaradt " +
       "statikus változó miatt).\n";
-  out += "A program (" + std::to_string(program.size()) +
-         " lépés, az üres listából):\n";
+  out += "A program (" + std::to_string(program.size()) + " lépés, " +
+         FromEmpty(program) + "):\n";
   out += Listing(program);
   out += "Egyszer:\n" + Outcome(program, found.fault.difference);
   if (found.again) {
@@ -181,14 +215,17 @@ std::string UnsteadyReport(std::size_t number, std::uint64_t seed,
 std::string Programs(const FoundFault& found) {
   const std::string range =
       std::to_string(found.index) + "–" + std::to_string(found.last) + ".";
-  if (found.long_program) {
-    return "a(z) " + range + " hosszú program " + UpToFull();
+  switch (found.phase) {
+    case Phase::kShort:
+      return "a(z) " + range + " program (a legfeljebb " +
+             std::to_string(found.short_steps) + " lépéses programok közül)";
+    case Phase::kLists:
+      return "a(z) " + range + " többlistás véletlen program";
+    case Phase::kLong:
+      return "a(z) " + range + " hosszú program " + UpToFull();
+    default:
+      return "a(z) " + range + " véletlen programok";
   }
-  if (found.short_steps > 0) {
-    return "a(z) " + range + " program (a legfeljebb " +
-           std::to_string(found.short_steps) + " lépéses programok közül)";
-  }
-  return "a(z) " + range + " véletlen programok";
 }
 
 std::string LostCrashReport(std::size_t number, std::uint64_t seed,
@@ -242,7 +279,7 @@ std::string FaultLine(const FoundFault& found) {
   const model::Program& program = found.fault.program;
   const Difference& difference = found.fault.difference;
   std::string line = "A(z) " + std::to_string(difference.step + 1) +
-                     ". lépésnél (" + StepText(program[difference.step]) +
+                     ". lépésnél (" + StepText(program, difference.step) +
                      ") " + difference.what + ": ";
   if (difference.expected.empty()) return line + difference.actual;
   return line + "elvárt " + difference.expected + ", kapott " +
@@ -252,7 +289,7 @@ std::string FaultLine(const FoundFault& found) {
 std::string Listing(const model::Program& program) {
   std::string out;
   for (const model::Run& run : model::RunsOf(program)) {
-    const std::string text = StepText(program[run.first]);
+    const std::string text = StepText(program, run.first);
     if (run.count == 1) {
       out += "  " + std::to_string(run.first + 1) + ". " + text + "\n";
     } else {
@@ -285,6 +322,10 @@ std::string Checked(std::uint64_t seed, std::uint64_t programs,
   parts.push_back("mind a(z) " + std::to_string(programs) +
                   " véletlen program (" + std::to_string(result.steps) +
                   " lépés, kezdőérték: " + std::to_string(seed) + ")");
+  if (result.lists_programs > 0) {
+    parts.push_back("a(z) " + std::to_string(result.lists_programs) +
+                    " többlistás véletlen program");
+  }
   if (result.long_programs > 0) {
     parts.push_back("a(z) " + std::to_string(result.long_programs) +
                     " hosszú program " + UpToFull());

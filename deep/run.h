@@ -21,6 +21,8 @@ namespace deep {
 // The default run: how many random programs, and the most steps of one.
 inline constexpr std::uint64_t kDefaultPrograms = 20000;
 inline constexpr std::size_t kMaxSteps = 60;
+// Random programs on two or three lists, after those on one.
+inline constexpr std::uint64_t kListsPrograms = 2000;
 // Every program of up to this many steps runs before the random ones.
 inline constexpr std::size_t kDefaultShortSteps = 4;
 inline constexpr std::size_t kMostShortSteps = 6;
@@ -55,14 +57,11 @@ struct Difference {
   std::string picture{};  // kDiffers: the list after the step, drawn
 };
 
-// The model after the first `steps` steps of `program`.
+// The model of the list that step `index` of `program` works on, after
+// the first `steps` steps.
 inline model::ModelList ModelAfter(const model::Program& program,
-                                   std::size_t steps) {
-  model::ModelList list;
-  for (std::size_t i = 0; i < steps && i < program.size(); ++i) {
-    static_cast<void>(model::ModelAnswer(list, program[i]));
-  }
-  return list;
+                                   std::size_t steps, std::size_t index) {
+  return model::ListsAfter(program, steps)[program[index].list];
 }
 
 // The rule that `difference`, at its step of `program`, shows broken.
@@ -76,7 +75,8 @@ inline model::Rule RuleOf(const model::Program& program,
     default:
       return model::Rule::kReturns;
   }
-  const model::ModelList before = ModelAfter(program, difference.step);
+  const model::ModelList before =
+      ModelAfter(program, difference.step, difference.step);
   const model::Step& step = program[difference.step];
   switch (difference.aspect) {
     case Aspect::kAnswer:

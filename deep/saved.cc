@@ -1,5 +1,6 @@
 #include "deep/saved.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -57,6 +58,13 @@ std::optional<model::Program> ParseProgram(std::string_view line) {
       line.remove_prefix(1);
       continue;
     }
+    // A step on another list than a: its name first, "b.Next".
+    std::uint8_t list = 0;
+    if (line.size() > 2 && line[1] == '.' && line[0] >= 'a' &&
+        line[0] < static_cast<char>('a' + model::kMostLists)) {
+      list = static_cast<std::uint8_t>(line[0] - 'a');
+      line.remove_prefix(2);
+    }
     std::size_t name_end = 0;
     while (name_end < line.size() && line[name_end] != ' ' &&
            line[name_end] != '(' && line[name_end] != '*') {
@@ -71,7 +79,7 @@ std::optional<model::Program> ParseProgram(std::string_view line) {
       }
     }
     if (!operation) return std::nullopt;
-    model::Step step{*operation, ""};
+    model::Step step{*operation, "", list};
     if (model::IsInsertion(*operation)) {
       if (line.empty() || line.front() != '(') return std::nullopt;
       line.remove_prefix(1);
@@ -107,6 +115,7 @@ std::string ProgramLine(const model::Program& program) {
   for (const model::Run& run : model::RunsOf(program)) {
     const model::Step& step = program[run.first];
     if (!line.empty()) line += ' ';
+    if (step.list != 0) line += model::ListName(step.list) + ".";
     line += model::NameOf(step.operation);
     if (model::IsInsertion(step.operation)) {
       line += "(" + model::Quoted(step.text) + ")";

@@ -1,7 +1,8 @@
 // The file of saved programs (--failures FILE): the shrunk programs of the
 // faults a run found, one program a line, its steps as the report lists
-// them (InsertAfter("a") Next ReadCurrent; a long program's run of equal
-// steps as one, Next*32766), so that a later run replays
+// them (InsertAfter("a") Next ReadCurrent; a step on list b or c with its
+// name first, b.Next; a long program's run of equal steps as one,
+// Next*32766), so that a later run replays
 // them first and a student sees at once whether a fix worked. Lines that
 // start with "#" and empty lines are comments.
 

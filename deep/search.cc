@@ -18,6 +18,9 @@
 namespace deep {
 namespace {
 
+// Mixed into the seed for the programs on several lists.
+constexpr std::uint64_t kListsSeed = 0x9e3779b97f4a7c15ULL;
+
 struct Search {
   Isolated& runner;
   const SearchOptions& options;
@@ -26,8 +29,7 @@ struct Search {
   std::vector<FaultKey> keys{};
   std::size_t deadly_repeats = 0;
   bool lost_crash_found = false;
-  bool short_phase = false;  // the short programs run, not the random ones
-  bool long_phase = false;   // the long programs run
+  Phase phase = Phase::kSaved;  // the programs running
 
   [[nodiscard]] bool Done() const {
     return result.faults.size() >= kMaxFaults ||
@@ -56,8 +58,8 @@ struct Search {
     }
     FoundFault found;
     found.index = index;
-    if (short_phase) found.short_steps = options.short_steps;
-    found.long_program = long_phase;
+    found.phase = phase;
+    if (phase == Phase::kShort) found.short_steps = options.short_steps;
     found.fault = Fault{shrunk.program, shrunk.difference};
     // Where nothing is left of earlier programs: an outcome that changes
     // is reported as such, not as a minimum that does not reproduce.
@@ -113,15 +115,17 @@ struct Search {
     std::vector<model::Program> programs;
   };
 
-  // The programs of the two phases, one after the other.
+  // Where the programs of the phases come from.
   struct RandomSource {
     std::mt19937_64 random;
     std::uint64_t left = 0;
-    std::size_t steps = 0;  // of the programs made
+    bool several_lists = false;  // two and three lists, in turn
+    std::size_t steps = 0;       // of the programs made
     bool Next(model::Program& program) {
       if (left == 0) return false;
       --left;
-      program = model::RandomProgram(random, kMaxSteps);
+      const std::size_t lists = several_lists ? 2 + left % 2 : 1;
+      program = model::RandomProgram(random, kMaxSteps, lists);
       steps += program.size();
       return true;
     }
@@ -216,8 +220,8 @@ struct Search {
           lost_crash_found = true;
           FoundFault lost;
           lost.kind = FaultKind::kLostCrash;
-          if (short_phase) lost.short_steps = options.short_steps;
-          lost.long_program = long_phase;
+          lost.phase = phase;
+          if (phase == Phase::kShort) lost.short_steps = options.short_steps;
           lost.index = current.first;
           lost.last = current.first + current.programs.size() - 1;
           lost.ending = outcome.ending;
@@ -243,21 +247,28 @@ struct Search {
     RunSaved();
     if (!Done() && options.short_steps > 0) {
       ShortSource source{{.steps = options.short_steps}};
-      short_phase = true;
+      phase = Phase::kShort;
       RunBatches(source, 0);
-      short_phase = false;
       result.short_programs = source.programs.made;
     }
     if (!Done()) {
       RandomSource source{std::mt19937_64(options.seed), options.programs};
+      phase = Phase::kRandom;
       RunBatches(source, options.programs);
       result.steps = source.steps;
     }
     if (!Done()) {
-      LongSource source;
-      long_phase = true;
+      // A seed of their own, so that the one-list programs stay as they are.
+      RandomSource source{std::mt19937_64(options.seed ^ kListsSeed),
+                          kListsPrograms, true};
+      phase = Phase::kLists;
       RunBatches(source, 0);
-      long_phase = false;
+      result.lists_programs = kListsPrograms - source.left;
+    }
+    if (!Done()) {
+      LongSource source;
+      phase = Phase::kLong;
+      RunBatches(source, 0);
       result.long_programs = source.made;
     }
     runner.Stop();

@@ -1,6 +1,7 @@
 // The deep check's run: the saved programs first, then every short
-// program (model/short_programs.h), seeded random programs and the long
-// programs (model/long_programs.h), in batches through the child, and
+// program (model/short_programs.h), seeded random programs, random
+// programs on several lists and the long programs (model/long_programs.h),
+// in batches through the child, and
 // every distinct fault found on the way, shrunk and run again in fresh
 // children, up to kMaxFaults. Two differences are one fault when the same
 // operation breaks the same rule (FaultKey); a program that shows a fault
@@ -37,6 +38,15 @@ inline constexpr int kReruns = 3;
 // costs little; the program left is then judged by the full limit.
 inline constexpr int kShrinkTimeoutMs = 100;
 
+// The programs a run goes through, in order.
+enum class Phase {
+  kSaved,   // of --failures
+  kShort,   // every program of up to short_steps steps
+  kRandom,  // of one list, from the seed
+  kLists,   // of two or three lists, from the seed
+  kLong,    // filling a list to its most elements
+};
+
 enum class FaultKind {
   kSteady,     // the shrunk program fails alike in every fresh child
   kUnsteady,   // it does not: `again` says how it came out another time
@@ -51,9 +61,8 @@ struct FoundFault {
   std::uint64_t last = 0;           // kLostCrash: programs index to last
   std::string ending;               // kLostCrash: how the child ended
   std::string output;  // kLostCrash: the sanitizer's report that ended it
-  // Found among every program of up to this many steps; 0: elsewhere.
-  std::size_t short_steps = 0;
-  bool long_program = false;  // found among the long programs
+  Phase phase = Phase::kSaved;  // where it was found
+  std::size_t short_steps = 0;  // kShort: of up to this many steps
 };
 
 struct SearchOptions {
@@ -67,6 +76,7 @@ struct SearchResult {
   std::vector<FoundFault> faults;
   std::size_t steps = 0;             // of the random programs made
   std::uint64_t short_programs = 0;  // run, of up to short_steps steps
+  std::size_t lists_programs = 0;    // run, on several lists
   std::size_t long_programs = 0;     // run
   std::size_t saved_agreed = 0;
 };

@@ -1,7 +1,8 @@
 // Shrinks a program that shows a fault to a small one that still shows the
 // same fault: the same operation breaking the same rule, a crash by the
-// same signal, a hang. It drops runs of steps, halving their length down to
-// single steps, and gives the inserted texts short names of their own
+// same signal, a hang. It drops whole lists of a program of several, and
+// runs of steps, halving their length down to single steps, and gives the
+// inserted texts short names of their own
 // ("a", "b", "c" in the order they are inserted) or halves them, keeping
 // every element's text distinct from the others, so that the program
 // still shows which element is where; an empty or a long text stays only
@@ -15,7 +16,10 @@
 #ifndef LISTCHECK_DEEP_SHRINK_H_
 #define LISTCHECK_DEEP_SHRINK_H_
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -110,6 +114,30 @@ bool DropSteps(Runner& runner, Shrunk& shrunk, const Target& target) {
   return dropped;
 }
 
+// Drops every step of one list, a list at a time, and names the lists
+// left in the order they are first used: a list left alone is list a, and
+// the program reads as one of one list.
+template <typename Runner>
+bool DropLists(Runner& runner, Shrunk& shrunk, const Target& target) {
+  if (!model::UsesSeveralLists(shrunk.program)) return false;
+  for (std::size_t list = 0; list < model::kMostLists; ++list) {
+    model::Program fewer;
+    std::ranges::copy_if(
+        shrunk.program, std::back_inserter(fewer),
+        [list](const model::Step& step) { return step.list != list; });
+    if (fewer.size() == shrunk.program.size() || fewer.empty()) continue;
+    // The lists left named a, b, ... in the order they are first used.
+    std::array<std::uint8_t, model::kMostLists> names{};
+    std::uint8_t used = 0;
+    for (model::Step& step : fewer) {
+      if (names[step.list] == 0) names[step.list] = ++used;
+      step.list = static_cast<std::uint8_t>(names[step.list] - 1);
+    }
+    if (TryCandidate(runner, shrunk, fewer, target)) return true;
+  }
+  return false;
+}
+
 // The short text of the `n`th inserted element, from 0: "a" to "z", then
 // "27", "28", ...
 inline std::string Label(std::size_t n) {
@@ -194,7 +222,8 @@ Shrunk Shrink(Runner& runner, model::Program program,
   // A long program's fault needs its length: each try would cost the
   // whole list, and a shorter one shows nothing.
   if (model::IsLong(shrunk.program)) return shrunk;
-  while (DropSteps(runner, shrunk, target) ||
+  while (DropLists(runner, shrunk, target) ||
+         DropSteps(runner, shrunk, target) ||
          ShortenTexts(runner, shrunk, target)) {
   }
   return shrunk;

@@ -125,12 +125,27 @@ bool IsJudged(const ModelList& list, const Step& step) {
 }
 
 bool IsJudged(const Program& program) {
-  ModelList list;
+  ModelLists lists;
   for (const Step& step : program) {
-    if (!IsJudged(list, step)) return false;
-    ModelAnswer(list, step);
+    if (step.list >= kMostLists || !IsJudged(lists[step.list], step)) {
+      return false;
+    }
+    ModelAnswer(lists, step);
   }
   return true;
+}
+
+bool UsesSeveralLists(const Program& program) {
+  return std::ranges::any_of(program,
+                             [](const Step& step) { return step.list != 0; });
+}
+
+ModelLists ListsAfter(const Program& program, std::size_t steps) {
+  ModelLists lists;
+  for (std::size_t i = 0; i < steps && i < program.size(); ++i) {
+    static_cast<void>(ModelAnswer(lists, program[i]));
+  }
+  return lists;
 }
 
 Program FromEmptyList(Program program) {
@@ -165,16 +180,25 @@ std::vector<Run> RunsOf(const Program& program) {
   return runs;
 }
 
-Program RandomProgram(std::mt19937_64& random, std::size_t max_steps) {
+Program RandomProgram(std::mt19937_64& random, std::size_t max_steps,
+                      std::size_t lists) {
   const std::size_t steps =
       std::uniform_int_distribution<std::size_t>(1, max_steps)(random);
+  std::uniform_int_distribution<std::size_t> which(0, lists - 1);
   Program program = {Step{Operation::kReset, ""}};
-  ModelList list;
+  ModelLists models;
+  std::array<bool, kMostLists> begun = {true, false, false};
   while (program.size() < steps) {
-    Step step{RandomOperation(random), ""};
+    const auto list = static_cast<std::uint8_t>(lists == 1 ? 0 : which(random));
+    if (!begun[list]) {  // each list from its own EmptyList
+      begun[list] = true;
+      program.push_back(Step{Operation::kReset, "", list});
+      continue;
+    }
+    Step step{RandomOperation(random), "", list};
     if (IsInsertion(step.operation)) step.text = RandomText(random);
-    if (!IsJudged(list, step)) continue;
-    ModelAnswer(list, step);
+    if (!IsJudged(models[list], step)) continue;
+    ModelAnswer(models, step);
     program.push_back(std::move(step));
   }
   return program;

@@ -2,8 +2,9 @@
 // and on the model: what a step is, how the model answers it, and how
 // random programs are made.
 //
-// A program runs on one list, from an assignment of EmptyList, so that the
-// empty list itself is compared before anything is done with it. It only
+// A program runs on a list (or on up to kMostLists side by side), from an
+// assignment of EmptyList, so that the empty list itself is compared
+// before anything is done with it. It only
 // asks what the rules of the list type decide: never IsFirst or IsLast on a
 // list that has elements but no current element; after an insertion there,
 // only what does not depend on where the element went (IsEmpty, Length,
@@ -48,13 +49,30 @@ inline constexpr std::array<std::string_view, 12> kOperationNames = {
     "IsFirst",   "IsLast",  "TakeError",   "ToFirst",
     "ToLast",    "Next",    "InsertAfter", "InsertBefore"};
 
+// A program works on up to kMostLists lists side by side, named a, b and
+// c, each from its own EmptyList, so that state one list type shares
+// between its lists shows; most use list a alone.
+inline constexpr std::size_t kMostLists = 3;
+
 struct Step {
   Operation operation;
-  std::string text;  // the inserted text; empty for the other operations
+  std::string text;       // the inserted text; empty for the other operations
+  std::uint8_t list = 0;  // which list: 0 is a
   bool operator==(const Step&) const = default;
 };
 
 using Program = std::vector<Step>;
+
+// The model's lists of a program.
+using ModelLists = std::array<ModelList, kMostLists>;
+
+// The name of list `index`: "a", "b" or "c".
+inline std::string ListName(std::size_t index) {
+  return std::string(1, static_cast<char>('a' + index));
+}
+
+// Returns true when `program` works on more than one list.
+bool UsesSeveralLists(const Program& program);
 
 inline std::string_view NameOf(Operation operation) {
   return kOperationNames[static_cast<std::size_t>(operation)];
@@ -75,6 +93,14 @@ std::string TruthWord(bool value);
 // "igaz" or "hamis", a number, a quoted text or kUnchanged; "" for the
 // operations that give nothing.
 std::string ModelAnswer(ModelList& list, const Step& step);
+
+// Runs `step` on the list of `lists` it works on, as ModelAnswer does.
+inline std::string ModelAnswer(ModelLists& lists, const Step& step) {
+  return ModelAnswer(lists[step.list], step);
+}
+
+// The model's lists after the first `steps` steps of `program`.
+ModelLists ListsAfter(const Program& program, std::size_t steps);
 
 // Returns true when the rules decide `step` in the state of `list`.
 bool IsJudged(const ModelList& list, const Step& step);

@@ -13,8 +13,10 @@
 namespace model {
 
 // Returns a random program of 1 to `max_steps` steps whose every step the
-// rules decide.
-Program RandomProgram(std::mt19937_64& random, std::size_t max_steps);
+// rules decide, on `lists` lists (1 to kMostLists) whose steps take turns
+// at random, each list from its own EmptyList.
+Program RandomProgram(std::mt19937_64& random, std::size_t max_steps,
+                      std::size_t lists = 1);
 
 }  // namespace model
 

@@ -5,6 +5,7 @@
 #ifndef LISTCHECK_SERVE_ENTRY_HEADERS_H_
 #define LISTCHECK_SERVE_ENTRY_HEADERS_H_
 
+#include <array>
 #include <cstdint>
 #include <optional>
 

@@ -35,10 +35,19 @@ constexpr bool Complete() {
                                   Implementation::ElementText>();
 }
 
-// The list of the program under way.
-std::optional<Implementation::List>& UnderWay() {
-  static std::optional<Implementation::List> under_way;
+// The lists of the program under way, a to c: a from the program's
+// beginning, the others from their first step.
+using Lists =
+    std::array<std::optional<Implementation::List>, model::kMostLists>;
+Lists& UnderWay() {
+  static Lists under_way;
   return under_way;
+}
+
+Implementation::List& ListOf(std::uint8_t index) {
+  std::optional<Implementation::List>& list = UnderWay()[index];
+  if (!list) list.emplace(Implementation::Empty());
+  return *list;
 }
 
 }  // namespace
@@ -56,26 +65,28 @@ wire::Subject SubjectUnderTest() {
 }
 
 void BeginUnderTest() {
-  if constexpr (Complete()) UnderWay().emplace(Implementation::Empty());
+  if constexpr (Complete()) ListOf(0);
 }
 
 void StepUnderTest(const model::Step& step, bool observe, std::uint32_t bound,
                    wire::Observation& seen) {
   if constexpr (Complete()) {
-    Observe<Implementation>(*UnderWay(), step, observe, bound, seen);
+    Observe<Implementation>(ListOf(step.list), step, observe, bound, seen);
   }
 }
 
-wire::Description DescribeUnderTest(std::uint32_t bound) {
+wire::Description DescribeUnderTest(std::uint8_t list, std::uint32_t bound) {
   if constexpr (Complete()) {
-    return Describe<Implementation>(*UnderWay(), bound);
+    return Describe<Implementation>(ListOf(list), bound);
   } else {
     return {};
   }
 }
 
 void EndUnderTest() {
-  if constexpr (Complete()) UnderWay().reset();
+  if constexpr (Complete()) {
+    for (auto& list : UnderWay()) list.reset();
+  }
 }
 
 }  // namespace serve

@@ -67,10 +67,10 @@ std::optional<std::string> RunProgram(UnderWay& under_way,
                                       wire::Observation& seen) {
   try {
     under_way.Begin();
-    std::uint32_t bound = 1;
+    wire::BatchBounds bounds;
     wire::Digest digest;
     for (std::size_t i = 0; i < program.size() && i <= last; ++i) {
-      bound = wire::BatchBound(bound, program[i]);
+      const std::uint32_t bound = bounds.After(program[i]);
       // The step asked for is read whole, whatever its program reads.
       const model::Reading reading =
           i == last ? model::Reading::kWhole : model::ReadingOf(program, i);
@@ -147,7 +147,8 @@ std::vector<wire::ObservedAt> ObserveAt(
         break;
       case wire::kDescribe:
         if (!under_way.running) under_way.Begin();
-        reply = wire::EncodeDescribed(DescribeUnderTest(request->bound));
+        reply = wire::EncodeDescribed(
+            DescribeUnderTest(request->step.list, request->bound));
         break;
       case wire::kEnd:
         under_way.End();

@@ -25,15 +25,15 @@ namespace serve {
 inline constexpr char kServeArgument[] = "--serve";
 
 // Defined by the entry file for the list type under test. A program begins
-// on the empty list, runs its steps (Observe: the answer, and when
-// `observe`, the flag and at most `bound` nodes of the fields), is
-// described for a picture, and ends, which hands its list to the
-// destructor.
+// on the empty list, runs its steps, each on its list (Observe: the
+// answer, and when `observe`, the flag and at most `bound` nodes of the
+// fields), is described for a picture, and ends, which hands its lists to
+// their destructors.
 wire::Subject SubjectUnderTest();
 void BeginUnderTest();
 void StepUnderTest(const model::Step& step, bool observe, std::uint32_t bound,
                    wire::Observation& seen);
-wire::Description DescribeUnderTest(std::uint32_t bound);
+wire::Description DescribeUnderTest(std::uint8_t list, std::uint32_t bound);
 void EndUnderTest();
 
 // The whole program: serves the judge that started it, or says that it is

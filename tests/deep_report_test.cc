@@ -588,6 +588,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "EmptyList InsertAfter(\"a\")*1200 ToFirst Next*1199 "
                  "IsLast",
                  true},
+        LineCase{"TwoLists",
+                 "InsertAfter(\"a\") b.EmptyList b.InsertBefore(\"b\") "
+                 "ReadCurrent b.Length",
+                 true},
+        LineCase{"NoSuchList", "EmptyList d.EmptyList", false},
         LineCase{"NoTimes", "InsertAfter(\"a\")* Next", false},
         LineCase{"ZeroTimes", "InsertAfter(\"a\") Next*0", false},
         LineCase{"LongerThanAnyProgram", "InsertAfter(\"a\")*99999999999",

@@ -409,6 +409,72 @@ struct Implementation {
 
 }  // namespace arrival
 
+// list/ behind a List without its fields and with one cursor for all
+// lists, which is dropped with the elements of an empty one: right as long
+// as there is one list.
+namespace shared_cursor {
+
+struct List {
+  list::List real;
+};
+using ElementText = list::ElementText;
+
+list::ListNode* shared = nullptr;
+void Take(List& l) {
+  if (l.real.first == nullptr) shared = nullptr;
+  l.real.current = shared;
+}
+void Keep(const List& l) { shared = l.real.current; }
+
+bool IsEmpty(List l) { return list::IsEmpty(l.real); }
+std::int16_t Length(List l) { return list::Length(l.real); }
+void ReadCurrent(List& l, ElementText& t) {
+  Take(l);
+  list::ReadCurrent(l.real, t);
+}
+bool IsFirst(List& l) {
+  Take(l);
+  return list::IsFirst(l.real);
+}
+bool IsLast(List& l) {
+  Take(l);
+  return list::IsLast(l.real);
+}
+bool TakeError(List& l) { return list::TakeError(l.real); }
+void ToFirst(List& l) {
+  Take(l);
+  list::ToFirst(l.real);
+  Keep(l);
+}
+void ToLast(List& l) {
+  Take(l);
+  list::ToLast(l.real);
+  Keep(l);
+}
+void Next(List& l) {
+  Take(l);
+  list::Next(l.real);
+  Keep(l);
+}
+void InsertAfter(List& l, const ElementText& t) {
+  Take(l);
+  list::InsertAfter(l.real, t);
+  Keep(l);
+}
+void InsertBefore(List& l, const ElementText& t) {
+  Take(l);
+  list::InsertBefore(l.real, t);
+  Keep(l);
+}
+
+struct Implementation {
+  using List = shared_cursor::List;
+  using ElementText = list::ElementText;
+  static List Empty() { return List{list::EmptyList}; }
+};
+
+}  // namespace shared_cursor
+
 // list/'s fields with an InsertAfter that leaves the cursor where it was:
 // a fault that only the links show.
 namespace cursor_stays {
@@ -646,6 +712,41 @@ TEST(ShrinkTest, LeavesASmallProgramFromWhichNoStepCanGo) {
   EXPECT_EQ(difference->actual, "beállítva");
 }
 
+// The shrinker drops every list a fault does not need: a fault of one list
+// is shown on list a alone, a cursor all lists share on two.
+template <typename Faulty>
+Program ShrunkFromTwoLists(std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  Program failing;
+  while (failing.empty()) {
+    Program program = model::RandomProgram(random, 60, 2);
+    if (model::UsesSeveralLists(program) &&
+        in_process::RunProgram<Faulty>(program)) {
+      failing = std::move(program);
+    }
+  }
+  in_process::Runner<Faulty> runner;
+  const deep::Difference original = *in_process::RunProgram<Faulty>(failing);
+  return deep::Shrink(runner, failing, original).program;
+}
+
+TEST(ShrinkTest, DropsTheListsAFaultDoesNotNeed) {
+  const Program alone = ShrunkFromTwoLists<arrival::Implementation>(2);
+  EXPECT_FALSE(model::UsesSeveralLists(alone));
+  EXPECT_EQ(alone.size(), 3u);
+  const Program shared = ShrunkFromTwoLists<shared_cursor::Implementation>(3);
+  EXPECT_TRUE(model::UsesSeveralLists(shared));
+  // Without either list's steps the lists agree with the model.
+  for (const std::uint8_t list : {0, 1}) {
+    Program one;
+    std::ranges::copy_if(
+        shared, std::back_inserter(one),
+        [list](const model::Step& s) { return s.list == list; });
+    for (model::Step& step : one) step.list = 0;
+    EXPECT_FALSE(in_process::RunProgram<shared_cursor::Implementation>(one));
+  }
+}
+
 // list/ as the deep check sees it when built with it.
 struct Ours {
   using List = list::List;
@@ -678,11 +779,12 @@ wire::Names FieldNames() {
 // the first difference: a batch then misses no fault, blames none that is
 // not there, and names the step.
 template <typename Implementation>
-void ExpectDigestsAgreeWithTheComparison(std::uint64_t seed) {
+void ExpectDigestsAgreeWithTheComparison(std::uint64_t seed,
+                                         std::size_t lists = 1) {
   std::mt19937_64 random(seed);
   int differing = 0;
   for (int i = 0; i < 300; ++i) {
-    const Program program = model::RandomProgram(random, 60);
+    const Program program = model::RandomProgram(random, 60, lists);
     const auto difference = in_process::RunProgram<Implementation>(program);
     const std::vector<std::uint64_t> seen =
         in_process::BatchDigests<Implementation>(program);
@@ -712,6 +814,12 @@ TEST(DigestTest, AgreesWithTheComparisonForAFaultyListWithoutFields) {
 
 TEST(DigestTest, AgreesWithTheComparisonForAFaultInTheLinks) {
   ExpectDigestsAgreeWithTheComparison<cursor_stays::Implementation>(7);
+}
+
+TEST(DigestTest, AgreesWithTheComparisonOnSeveralLists) {
+  ExpectDigestsAgreeWithTheComparison<Ours>(8, 3);
+  ExpectDigestsAgreeWithTheComparison<cursor_stays::Implementation>(9, 2);
+  ExpectDigestsAgreeWithTheComparison<shared_cursor::Implementation>(10, 2);
 }
 
 // A long program, read sparingly, still blames the step that breaks the

@@ -6,6 +6,7 @@
 #ifndef LISTCHECK_TESTS_IN_PROCESS_H_
 #define LISTCHECK_TESTS_IN_PROCESS_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,10 +29,14 @@ namespace in_process {
 // does (model::ReadingOf).
 template <typename Implementation>
 std::optional<deep::Difference> RunProgram(const model::Program& program) {
-  typename Implementation::List list = Implementation::Empty();
-  model::ModelList expected;
+  std::array<typename Implementation::List, model::kMostLists> lists = {
+      Implementation::Empty(), Implementation::Empty(),
+      Implementation::Empty()};
+  model::ModelLists models;
   wire::Observation seen;
   for (std::size_t i = 0; i < program.size(); ++i) {
+    typename Implementation::List& list = lists[program[i].list];
+    model::ModelList& expected = models[program[i].list];
     const std::string want = model::ModelAnswer(expected, program[i]);
     const model::Reading reading = model::ReadingOf(program, i);
     serve::Observe<Implementation>(
@@ -55,17 +60,19 @@ std::optional<deep::Difference> RunProgram(const model::Program& program) {
 // after each step.
 template <typename Implementation>
 std::vector<std::uint64_t> BatchDigests(const model::Program& program) {
-  typename Implementation::List list = Implementation::Empty();
+  std::array<typename Implementation::List, model::kMostLists> lists = {
+      Implementation::Empty(), Implementation::Empty(),
+      Implementation::Empty()};
   std::vector<std::uint64_t> digests;
   wire::Digest digest;
   wire::Observation seen;
-  std::uint32_t bound = 1;
+  wire::BatchBounds bounds;
   for (std::size_t i = 0; i < program.size(); ++i) {
     const model::Step& step = program[i];
-    bound = wire::BatchBound(bound, step);
+    const std::uint32_t bound = bounds.After(step);
     const model::Reading reading = model::ReadingOf(program, i);
     serve::Observe<Implementation>(
-        list, step, reading != model::Reading::kAnswer,
+        lists[step.list], step, reading != model::Reading::kAnswer,
         reading == model::Reading::kWhole ? bound : 0, seen);
     wire::AddStep(digest, seen.answer, seen.flag);
     if (seen.fields) wire::AddFields(digest, *seen.fields);

@@ -190,7 +190,7 @@ std::size_t EncodedSize(const model::Program& program) {
   std::size_t size = 4;
   for (std::size_t i = 0; i < program.size(); ++i) {
     if (i == 0 || program[i] != program[i - 1]) {
-      size += 9 + program[i].text.size();
+      size += 10 + program[i].text.size();
     }
   }
   return size;
@@ -210,6 +210,7 @@ void WritePrograms(Writer& body, std::span<const model::Program> programs) {
         ++same;
       }
       body.Byte(static_cast<char>(program[i].operation));
+      body.Byte(static_cast<char>(program[i].list));
       body.Text(program[i].text);
       body.Number(static_cast<std::uint32_t>(same));
       i += same;
@@ -241,15 +242,17 @@ std::string EncodeStep(const model::Step& step, bool observe,
   Writer out;
   out.Byte(kStep);
   out.Byte(static_cast<char>(step.operation));
+  out.Byte(static_cast<char>(step.list));
   out.Text(step.text);
   out.Flag(observe);
   out.Number(bound);
   return std::move(out.bytes);
 }
 
-std::string EncodeDescribe(std::uint32_t bound) {
+std::string EncodeDescribe(std::uint32_t bound, std::uint8_t list) {
   Writer out;
   out.Byte(kDescribe);
+  out.Byte(static_cast<char>(list));
   out.Number(bound);
   return std::move(out.bytes);
 }
@@ -265,6 +268,11 @@ std::optional<Request> ReceiveRequest(const Channel& channel) {
     if (code >= model::kOperationNames.size()) in.good = false;
     return static_cast<model::Operation>(code);
   };
+  const auto list_index = [&in] {
+    const auto index = static_cast<std::uint8_t>(in.Byte());
+    if (index >= model::kMostLists) in.good = false;
+    return index;
+  };
   switch (request.kind) {
     case kRunBatch:
     case kObserveAt: {
@@ -278,9 +286,13 @@ std::optional<Request> ReceiveRequest(const Channel& channel) {
         program.reserve(steps);
         while (reader.good && program.size() < steps) {
           const auto code = static_cast<unsigned char>(reader.Byte());
-          if (code >= model::kOperationNames.size()) reader.good = false;
+          const auto list = static_cast<std::uint8_t>(reader.Byte());
+          if (code >= model::kOperationNames.size() ||
+              list >= model::kMostLists) {
+            reader.good = false;
+          }
           const model::Step step{static_cast<model::Operation>(code),
-                                 reader.Text()};
+                                 reader.Text(), list};
           const std::uint32_t same =
               reader.Count(steps - static_cast<std::uint32_t>(program.size()));
           if (same == 0) reader.good = false;
@@ -298,11 +310,13 @@ std::optional<Request> ReceiveRequest(const Channel& channel) {
     }
     case kStep:
       request.step.operation = operation();
+      request.step.list = list_index();
       request.step.text = in.Text();
       request.observe = in.Flag();
       request.bound = in.Number();
       break;
     case kDescribe:
+      request.step.list = list_index();
       request.bound = in.Number();
       break;
     case kBegin:
@@ -509,10 +523,11 @@ std::optional<std::vector<ObservedAt>> DecodeObservedAt(
   std::vector<ObservedAt> observed(programs.size());
   for (std::size_t i = 0; i < programs.size() && in.good; ++i) {
     if (in.Flag()) {
+      BatchBounds bounds;
       std::uint32_t bound = 1;
       for (std::size_t step = 0; step <= at[i] && step < programs[i].size();
            ++step) {
-        bound = BatchBound(bound, programs[i][step]);
+        bound = bounds.After(programs[i][step]);
       }
       observed[i].seen = ReadObservation(in, bound);
     } else {

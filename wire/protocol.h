@@ -23,12 +23,14 @@
 //   kStep, a step, whether to observe the flag and the fields, and the
 //     most nodes to read: the server runs it and replies kObserved and
 //     what it saw, or kThrew and what was thrown (the program then ends).
-//   kDescribe, a bound: kDescribed, the list for a picture (Description).
+//   kDescribe, a list and a bound: kDescribed, that list for a picture
+//     (Description).
 //   kEnd: the program ends; its list goes to its destructor.
 
 #ifndef LISTCHECK_WIRE_PROTOCOL_H_
 #define LISTCHECK_WIRE_PROTOCOL_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -86,7 +88,7 @@ std::string EncodeObserveAt(std::span<const model::Program> programs,
 std::string EncodeBegin();
 std::string EncodeStep(const model::Step& step, bool observe,
                        std::uint32_t bound);
-std::string EncodeDescribe(std::uint32_t bound);
+std::string EncodeDescribe(std::uint32_t bound, std::uint8_t list);
 std::string EncodeEnd();
 
 // How many bytes `program` takes in a batch.
@@ -96,7 +98,7 @@ struct Request {
   char kind = 0;
   std::vector<model::Program> programs;  // kRunBatch, kObserveAt
   std::vector<std::uint32_t> at;         // kObserveAt: a step of each
-  model::Step step{};                    // kStep
+  model::Step step{};                    // kStep; kDescribe: its list
   bool observe = false;                  // kStep: the flag and the fields
   std::uint32_t bound = 0;               // kStep, kDescribe: nodes to read
 };
@@ -147,12 +149,22 @@ std::optional<std::vector<ObservedAt>> DecodeObservedAt(
     std::span<const std::uint32_t> at);
 
 // The most nodes the server reads after `step` of a batch's program, given
-// the bound before it (1 at the start): one more than were inserted since
-// the last reset, which is at least one more than the model holds.
+// the bound of its list before it (1 at the start): one more than were
+// inserted since the list's last reset, which is at least one more than
+// the model holds.
 inline std::uint32_t BatchBound(std::uint32_t bound, const model::Step& step) {
   if (step.operation == model::Operation::kReset) return 1;
   return model::IsInsertion(step.operation) ? bound + 1 : bound;
 }
+
+// The bounds of a program's lists, each from 1.
+struct BatchBounds {
+  std::array<std::uint32_t, model::kMostLists> of = {1, 1, 1};
+  // The bound after `step`, which it keeps for the list of the step.
+  std::uint32_t After(const model::Step& step) {
+    return of[step.list] = BatchBound(of[step.list], step);
+  }
+};
 
 // A running digest of what a program's steps showed, a word at a time
 // (a multiply and a shift each), over a form of each step in which a

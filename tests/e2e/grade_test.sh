@@ -100,8 +100,9 @@ assert results["holds"]["output"] == "Minden ellenőrzés teljesül."
 # A passing deep check says what it checked.
 said = results["holds"]["tests"][5]["output"]
 assert re.fullmatch(r"minden legfeljebb 4 lépéses program \(\d+ program\), mind a\(z\) "
-                    r"20000 véletlen program \(\d+ lépés, kezdőérték: 1\) és a\(z\) "
-                    r"2 hosszú program \(32767 elemig\) egyezett a modellel",
+                    r"20000 véletlen program \(\d+ lépés, kezdőérték: 1\), a\(z\) "
+                    r"2000 többlistás véletlen program és a\(z\) 2 hosszú program "
+                    r"\(32767 elemig\) egyezett a modellel",
                     said), said
 assert results["crash"]["output"].startswith("A(z) "), results["crash"]["output"]
 assert all(isinstance(r["execution_time"], int) and r["execution_time"] >= 1

@@ -388,6 +388,19 @@ case $case_name in
     # The replay gives the list type the same stack.
     expect_replay_stops "a lista-típus összeomlott:" "  $deep_segv"
     ;;
+  shared_cursor)  # one cursor for every list: only two lists side by side show it
+    from student
+    edit list.h 's/^  ListNode\* current;$/  ListNode* unused;/'
+    edit list.cpp 's/list\.current/Current(list)/g'
+    edit list.cpp '/^#include "list.h"$/a // One cursor for all lists, dropped with the elements of an empty one.\nstatic ListNode* shared_current = nullptr;\nstatic ListNode*\& Current(const List\& list) {\n  if (list.first == nullptr) shared_current = nullptr;\n  return shared_current;\n}'
+    must_build
+    expect_verdicts "$all_hold"
+    expect_deep_reports "--short 2 --programs 200 --replay $work/replay.cpp" \
+      "többlistás véletlen programban." "b = EmptyList" \
+      "Egy listával nem jön elő: a lista-típus valamit a listái között"
+    expect_replay_fails
+    grep -q "^  List b = EmptyList;$" "$work/deep.out" || fail "the fragment does not declare list b"
+    ;;
   two_faults)  # a TakeError that keeps the flag, an InsertBefore that does not count
     from student
     edit list.cpp 's/^  list.error = false;$//'
