@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +30,19 @@
 
 namespace deep {
 namespace {
+
+// What the compiler warned of on the list type's sources, as its build
+// left it beside `server`; "" where it left nothing.
+std::string WarningsBeside(const std::string& server) {
+  const std::filesystem::path path =
+      std::filesystem::path(std::u8string(server.begin(), server.end()))
+          .parent_path() /
+      "listcheck-serve-warnings.txt";
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream said;
+  said << file.rdbuf();
+  return said.str();
+}
 
 constexpr std::uint64_t kDefaultSeed = 1;
 constexpr int kDefaultTimeoutMs = 1000;
@@ -306,6 +321,7 @@ int Run(const Options& options) {
     return 1;
   }
   const wire::Subject subject = runner.isolation.subject;
+  Print(stdout, CompilerWarnings(WarningsBeside(runner.isolation.server[0])));
   if (!subject.has_empty_list) Print(stdout, kNoEmptyListNote);
   Progress progress = ProgressOnTerminal();
   const SearchResult result = FindFaults(runner, search, progress);

@@ -271,6 +271,26 @@ std::string Wrapped(const std::string& text) {
   return out + line + "\n";
 }
 
+std::string CompilerWarnings(std::string_view said) {
+  constexpr std::size_t kMostLines = 30;
+  std::vector<std::string> lines = model::SplitLines(said);
+  for (std::string& line : lines) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  }
+  std::erase_if(lines, [](const std::string& line) { return line.empty(); });
+  if (lines.empty()) return "";
+  std::string out =
+      "A fordító figyelmeztetései a lista-típus forrásaira (optimalizálva, "
+      "-Wall -Wextra):\n";
+  for (std::size_t i = 0; i < lines.size() && i < kMostLines; ++i) {
+    out += "  " + lines[i] + "\n";
+  }
+  if (lines.size() > kMostLines) {
+    out += "  … (még " + std::to_string(lines.size() - kMostLines) + " sor)\n";
+  }
+  return out + "\n";
+}
+
 std::string FaultLine(const FoundFault& found) {
   if (found.kind == FaultKind::kLostCrash) {
     return "a lista-típus folyamata leállt (" + found.ending + ") " +

@@ -40,6 +40,11 @@ std::string Wrapped(const std::string& text);
 // memóriahiba (SIGSEGV)".
 std::string FaultLine(const FoundFault& found);
 
+// The head of a report with what the compiler warned of on the list
+// type's sources (`said`, as the build wrote it), cut to a screenful; ""
+// when it warned of nothing.
+std::string CompilerWarnings(std::string_view said);
+
 // The programs of the faults found, to be saved and replayed.
 std::vector<model::Program> ProgramsOf(const SearchResult& result);
 

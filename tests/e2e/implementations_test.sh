@@ -195,6 +195,8 @@ case $case_name in
     must_build
     expect_verdicts "$all_hold"
     expect_deep_agrees
+    ! grep -q "A fordító figyelmeztetései" "$work/deep.out" ||
+      fail "warnings shown for sources the compiler has nothing to say of"
     [ ! -s "$work/bench.err" ] || fail "the bench said: $(cat "$work/bench.err")"
     ;;
   header_only)  # the definitions in the header, and no source at all
@@ -400,6 +402,18 @@ case $case_name in
       "Egy listával nem jön elő: a lista-típus valamit a listái között"
     expect_replay_fails
     grep -q "^  List b = EmptyList;$" "$work/deep.out" || fail "the fragment does not declare list b"
+    ;;
+  uninitialised_local)  # a count never set to 0: only an optimising compiler says so
+    from student
+    edit list.cpp 's/^short Length(List list) { return list.count; }$/short Length(List list) {\n  short counted;\n  for (ListNode* node = list.first; node != nullptr; node = node->next) ++counted;\n  return counted;\n}/'
+    grep -q "^  short counted;$" "$dir/list.cpp" || fail "the edit did not apply"
+    must_build
+    deep --short 2 --programs 100
+    cat "$work/deep.out"
+    [ "$(head -n 1 "$work/deep.out")" = "A fordító figyelmeztetései a lista-típus forrásaira (optimalizálva, -Wall -Wextra):" ] ||
+      fail "the report does not start with the compiler's warnings"
+    grep -q "^  list.cpp:[0-9]*:[0-9]*: warning: .*counted.* \[-Wmaybe-uninitialized\]$" "$work/deep.out" ||
+      fail "the warnings lack the local read before it is set"
     ;;
   two_faults)  # a TakeError that keeps the flag, an InsertBefore that does not count
     from student
