@@ -1,6 +1,6 @@
 // POSIX: fork, a session of its own, exec; the parent polls waitpid and
-// kills the whole session past the limit. On Linux the command is also
-// killed when the grading ends.
+// kills the whole session past the limit. On Linux the session's leader
+// waits for the command and ends the whole session when the grading ends.
 
 #include "grade/run.h"
 
@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #ifdef __linux__
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #endif
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -35,6 +37,22 @@ std::string ReadTail(int fd) {
   if (out.size() > kKeptOutput) out.erase(0, out.size() - kKeptOutput);
   return out;
 }
+
+#ifdef __linux__
+void EndSession(int /*signal*/) { kill(0, SIGKILL); }
+
+// Ends the session's leader as its command ended: with its exit status, or
+// by its signal (with no core file: the command's would have been its own).
+[[noreturn]] void EndAsTheCommandEnded(int status) {
+  if (WIFSIGNALED(status)) {
+    const rlimit none{0, 0};
+    static_cast<void>(setrlimit(RLIMIT_CORE, &none));
+    static_cast<void>(signal(WTERMSIG(status), SIG_DFL));
+    static_cast<void>(raise(WTERMSIG(status)));
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+}
+#endif
 
 }  // namespace
 
@@ -60,9 +78,14 @@ Ran RunCommand(const std::vector<std::string>& command,
   if (child == 0) {
     setsid();
 #ifdef __linux__
-    // The command goes when the grading goes, also when that is killed:
-    // its session would not. (The thread that forks waits for it.)
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The command and all it started go when the grading goes, also when
+    // that is killed: this process, the session's leader, is told and ends
+    // the session, the compilers a build runs with it. (The thread that
+    // forks waits for it.)
+    struct sigaction ending {};
+    ending.sa_handler = EndSession;
+    sigaction(SIGTERM, &ending, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(127);
 #endif
     const int nothing = open("/dev/null", O_RDONLY);
@@ -70,8 +93,22 @@ Ran RunCommand(const std::vector<std::string>& command,
     dup2(output, STDOUT_FILENO);
     dup2(output, STDERR_FILENO);
     if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+#ifdef __linux__
+    const pid_t run = fork();
+    if (run < 0) _exit(127);
+    if (run == 0) {
+      static_cast<void>(signal(SIGTERM, SIG_DFL));
+      execvp(arguments[0], arguments.data());
+      _exit(127);
+    }
+    int status = 0;
+    while (waitpid(run, &status, 0) < 0 && errno == EINTR) {
+    }
+    EndAsTheCommandEnded(status);
+#else
     execvp(arguments[0], arguments.data());
     _exit(127);
+#endif
   }
   ran.started = true;
   const auto deadline =
