@@ -114,26 +114,39 @@ bool DropSteps(Runner& runner, Shrunk& shrunk, const Target& target) {
   return dropped;
 }
 
+// `program` with its lists named a, b, ... in the order they are first
+// used.
+inline model::Program InOrderOfUse(model::Program program) {
+  std::array<std::uint8_t, model::kMostLists> names{};
+  std::uint8_t used = 0;
+  for (model::Step& step : program) {
+    if (names[step.list] == 0) names[step.list] = ++used;
+    step.list = static_cast<std::uint8_t>(names[step.list] - 1);
+  }
+  return program;
+}
+
 // Drops every step of one list, a list at a time, and names the lists
 // left in the order they are first used: a list left alone is list a, and
 // the program reads as one of one list.
 template <typename Runner>
 bool DropLists(Runner& runner, Shrunk& shrunk, const Target& target) {
   if (!model::UsesSeveralLists(shrunk.program)) return false;
+  // Steps dropped one by one may have left list a with none.
+  if (model::Program renamed = InOrderOfUse(shrunk.program);
+      renamed != shrunk.program &&
+      TryCandidate(runner, shrunk, renamed, target)) {
+    return true;
+  }
   for (std::size_t list = 0; list < model::kMostLists; ++list) {
     model::Program fewer;
     std::ranges::copy_if(
         shrunk.program, std::back_inserter(fewer),
         [list](const model::Step& step) { return step.list != list; });
     if (fewer.size() == shrunk.program.size() || fewer.empty()) continue;
-    // The lists left named a, b, ... in the order they are first used.
-    std::array<std::uint8_t, model::kMostLists> names{};
-    std::uint8_t used = 0;
-    for (model::Step& step : fewer) {
-      if (names[step.list] == 0) names[step.list] = ++used;
-      step.list = static_cast<std::uint8_t>(names[step.list] - 1);
+    if (TryCandidate(runner, shrunk, InOrderOfUse(std::move(fewer)), target)) {
+      return true;
     }
-    if (TryCandidate(runner, shrunk, fewer, target)) return true;
   }
   return false;
 }

@@ -71,7 +71,8 @@ inline std::string ListName(std::size_t index) {
   return std::string(1, static_cast<char>('a' + index));
 }
 
-// Returns true when `program` works on more than one list.
+// Returns true when `program` works on a list other than a: its steps then
+// name their lists.
 bool UsesSeveralLists(const Program& program);
 
 inline std::string_view NameOf(Operation operation) {
