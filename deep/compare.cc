@@ -18,20 +18,15 @@ std::uint32_t PictureBound(const model::ModelList& expected) {
   return static_cast<std::uint32_t>(expected.texts.size() + 3);
 }
 
-std::optional<Difference> CompareAnswer(const std::string& want,
-                                        std::size_t index,
-                                        const wire::Observation& seen) {
-  if (seen.answer != want) {
-    return Difference{index, "a válasz eltér", want, seen.answer};
-  }
-  return std::nullopt;
-}
-
 std::optional<Difference> CompareStep(const model::ModelList& expected,
                                       const std::string& want,
                                       std::size_t index,
-                                      const wire::Observation& seen) {
-  if (auto difference = CompareAnswer(want, index, seen)) return difference;
+                                      const wire::Observation& seen,
+                                      model::Reading reading) {
+  if (seen.answer != want) {
+    return Difference{index, "a válasz eltér", want, seen.answer};
+  }
+  if (reading == model::Reading::kAnswer) return std::nullopt;
   if (seen.flag != expected.error) {
     Difference difference{index, "a hibajelző a lépés után eltér",
                           expected.error ? "beállítva" : "törölve",
@@ -39,7 +34,8 @@ std::optional<Difference> CompareStep(const model::ModelList& expected,
     difference.aspect = Aspect::kFlag;
     return difference;
   }
-  if (seen.fields) {
+  // Fields the step did not ask for are not believed.
+  if (seen.fields && reading == model::Reading::kWhole) {
     if (auto links = CompareWithModel(*seen.fields, expected)) {
       Difference difference{index, "a lista szerkezete a lépés után eltér", "",
                             std::move(links->words)};

@@ -26,20 +26,15 @@ namespace deep {
 std::uint32_t CompareBound(const model::ModelList& expected);
 std::uint32_t PictureBound(const model::ModelList& expected);
 
-// Compares the answer of step `index` of a program, all that is read of a
-// quiet step, with `want`, the model's.
-std::optional<Difference> CompareAnswer(const std::string& want,
-                                        std::size_t index,
-                                        const wire::Observation& seen);
-
 // Compares what the server saw after step `index` of a program with the
 // model after it (`expected`, whose answer to the step was `want`): the
-// answer, then the flag, then the fields. Gives how they differ, without
+// answer, then the flag, then the fields, as far as `reading` (how the
+// program reads the step) asked for them. Gives how they differ, without
 // its picture, or nothing.
-std::optional<Difference> CompareStep(const model::ModelList& expected,
-                                      const std::string& want,
-                                      std::size_t index,
-                                      const wire::Observation& seen);
+std::optional<Difference> CompareStep(
+    const model::ModelList& expected, const std::string& want,
+    std::size_t index, const wire::Observation& seen,
+    model::Reading reading = model::Reading::kWhole);
 
 // The list as the server described it after a difference, drawn: through
 // its fields where it has them, else only what its operations say of it.

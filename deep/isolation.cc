@@ -340,14 +340,12 @@ std::optional<Difference> RunStepwise(Isolation& isolation,
     model::ModelList& expected = lists[step.list];
     const std::string want = model::ModelAnswer(expected, step);
     const model::Reading reading = model::ReadingOf(program, i);
-    const bool quiet = reading == model::Reading::kAnswer;
-    const std::uint32_t bound =
-        reading == model::Reading::kWhole ? CompareBound(expected) : 0;
+    const wire::Asked asked = wire::AskedFor(reading, CompareBound(expected));
     if (i == sent) {
-      std::string requests = wire::EncodeStep(step, !quiet, bound);
+      std::string requests = wire::EncodeStep(step, asked.observe, asked.bound);
       ++sent;
-      while (quiet && sent < program.size() && model::IsQuiet(program, sent) &&
-             requests.size() < kAheadBytes) {
+      while (reading == model::Reading::kAnswer && sent < program.size() &&
+             model::IsQuiet(program, sent) && requests.size() < kAheadBytes) {
         requests += wire::EncodeStep(program[sent++], false, 0);
       }
       if (!wire::SendAll(channel, requests)) return Died(isolation, i, false);
@@ -377,13 +375,11 @@ std::optional<Difference> RunStepwise(Isolation& isolation,
       return Difference{i, "a lépés kivételt dobott", "", *what,
                         Failure::kThrew};
     }
-    std::optional<wire::Observation> seen =
-        wire::DecodeObservation(message.body, bound);
+    const std::optional<wire::Observation> seen =
+        wire::DecodeObservation(message.body, asked.bound);
     if (!seen) return BrokeProtocol(isolation, i);
-    if (reading != model::Reading::kWhole) seen->fields.reset();  // unasked
     std::optional<Difference> difference =
-        quiet ? CompareAnswer(want, i, *seen)
-              : CompareStep(expected, want, i, *seen);
+        CompareStep(expected, want, i, *seen, reading);
     if (difference && i + 1 < sent) {
       // The list is drawn from a run that stops at the step.
       end_ahead();

@@ -74,8 +74,8 @@ std::optional<std::string> RunProgram(UnderWay& under_way,
       // The step asked for is read whole, whatever its program reads.
       const model::Reading reading =
           i == last ? model::Reading::kWhole : model::ReadingOf(program, i);
-      StepUnderTest(program[i], reading != model::Reading::kAnswer,
-                    reading == model::Reading::kWhole ? bound : 0, seen);
+      const wire::Asked asked = wire::AskedFor(reading, bound);
+      StepUnderTest(program[i], asked.observe, asked.bound, seen);
       if (digests == nullptr) continue;
       wire::AddStep(digest, seen.answer, seen.flag);
       if (seen.fields) wire::AddFields(digest, *seen.fields);

@@ -39,14 +39,11 @@ std::optional<deep::Difference> RunProgram(const model::Program& program) {
     model::ModelList& expected = models[program[i].list];
     const std::string want = model::ModelAnswer(expected, program[i]);
     const model::Reading reading = model::ReadingOf(program, i);
-    serve::Observe<Implementation>(
-        list, program[i], reading != model::Reading::kAnswer,
-        reading == model::Reading::kWhole ? deep::CompareBound(expected) : 0,
-        seen);
-    auto difference = reading == model::Reading::kAnswer
-                          ? deep::CompareAnswer(want, i, seen)
-                          : deep::CompareStep(expected, want, i, seen);
-    if (difference) {
+    const wire::Asked asked =
+        wire::AskedFor(reading, deep::CompareBound(expected));
+    serve::Observe<Implementation>(list, program[i], asked.observe, asked.bound,
+                                   seen);
+    if (auto difference = deep::CompareStep(expected, want, i, seen, reading)) {
       difference->picture = deep::DrawnActual(
           serve::Describe<Implementation>(list, deep::PictureBound(expected)),
           expected);
@@ -71,9 +68,9 @@ std::vector<std::uint64_t> BatchDigests(const model::Program& program) {
     const model::Step& step = program[i];
     const std::uint32_t bound = bounds.After(step);
     const model::Reading reading = model::ReadingOf(program, i);
-    serve::Observe<Implementation>(
-        lists[step.list], step, reading != model::Reading::kAnswer,
-        reading == model::Reading::kWhole ? bound : 0, seen);
+    const wire::Asked asked = wire::AskedFor(reading, bound);
+    serve::Observe<Implementation>(lists[step.list], step, asked.observe,
+                                   asked.bound, seen);
     wire::AddStep(digest, seen.answer, seen.flag);
     if (seen.fields) wire::AddFields(digest, *seen.fields);
     digests.push_back(digest.value);

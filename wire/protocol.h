@@ -157,6 +157,18 @@ inline std::uint32_t BatchBound(std::uint32_t bound, const model::Step& step) {
   return model::IsInsertion(step.operation) ? bound + 1 : bound;
 }
 
+// What the server reads after a step that its program reads as `reading`
+// (model::ReadingOf): the flag where `observe`, and at most `bound` nodes
+// of the fields, none where it is 0. `whole` is the bound of a whole read.
+struct Asked {
+  bool observe = false;
+  std::uint32_t bound = 0;
+};
+inline Asked AskedFor(model::Reading reading, std::uint32_t whole) {
+  return {reading != model::Reading::kAnswer,
+          reading == model::Reading::kWhole ? whole : 0};
+}
+
 // The bounds of a program's lists, each from 1.
 struct BatchBounds {
   std::array<std::uint32_t, model::kMostLists> of = {1, 1, 1};
