@@ -23,6 +23,8 @@
 #include "fence/child.h"
 #include "model/program.h"
 #include "model/rules.h"
+#include "utf8/paths.h"
+#include "utf8/system.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -35,9 +37,7 @@ namespace {
 // left it beside `server`; "" where it left nothing.
 std::string WarningsBeside(const std::string& server) {
   const std::filesystem::path path =
-      std::filesystem::path(std::u8string(server.begin(), server.end()))
-          .parent_path() /
-      "listcheck-serve-warnings.txt";
+      utf8::Path(server).parent_path() / "listcheck-serve-warnings.txt";
   std::ifstream file(path, std::ios::binary);
   std::ostringstream said;
   said << file.rdbuf();
@@ -122,16 +122,17 @@ std::optional<std::uint64_t> ParseNumber(std::string_view text) {
   return value;
 }
 
-std::optional<Options> ParseOptions(int argc, char** argv) {
+std::optional<Options> ParseOptions(const std::vector<std::string>& words) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view name = argv[i];
-    if (name == "--help" && argc == 2) {
+  const std::size_t count = words.size();
+  for (std::size_t i = 1; i < count; ++i) {
+    const std::string_view name = words[i];
+    if (name == "--help" && count == 2) {
       options.help = true;
       return options;
     }
-    if (i + 1 == argc) return std::nullopt;
-    const std::string_view value_text = argv[++i];
+    if (i + 1 == count) return std::nullopt;
+    const std::string_view value_text = words[++i];
     if (name == "--timeout") {
       const std::optional<int> timeout = ParseSeconds(value_text);
       if (!timeout) return std::nullopt;
@@ -165,19 +166,11 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   return options;
 }
 
-// The verdict is the exit status; a report that cannot be written does not
-// change it.
-void Print(std::FILE* stream, std::string_view text) {
-  static_cast<void>(std::fwrite(text.data(), 1, text.size(), stream));
-  static_cast<void>(std::fflush(stream));
-}
-
 bool WriteFile(const std::string& path, std::string_view text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written =
-      std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && written;
+  std::ofstream file(utf8::Path(path), std::ios::binary | std::ios::trunc);
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  file.close();
+  return !file.fail();
 }
 
 // The server built for the list type: listcheck-serve beside this program.
@@ -187,17 +180,14 @@ std::string ServerBesideThis() {
   const DWORD size =
       GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
   const std::filesystem::path self(std::wstring(path.data(), size));
-  const std::u8string server =
-      self.parent_path().append(L"listcheck-serve.exe").u8string();
+  return utf8::Text(self.parent_path() / L"listcheck-serve.exe");
 #else
   std::error_code error;
   const std::filesystem::path self =
       std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return "listcheck-serve";
-  const std::u8string server =
-      self.parent_path().append("listcheck-serve").u8string();
+  return utf8::Text(self.parent_path() / "listcheck-serve");
 #endif
-  return {server.begin(), server.end()};
 }
 
 std::string_view OutcomeWord(AxiomOutcome outcome) {
@@ -277,8 +267,8 @@ int Run(const Options& options) {
   if (!options.failures.empty()) {
     SavedPrograms saved = ReadSaved(options.failures);
     if (!saved.error.empty()) {
-      Print(stderr,
-            "listcheck-deep: " + options.failures + ": " + saved.error + "\n");
+      utf8::Write(stderr, "listcheck-deep: " + options.failures + ": " +
+                              saved.error + "\n");
       return 2;
     }
     search.saved = std::move(saved.programs);
@@ -306,8 +296,8 @@ int Run(const Options& options) {
   const Start start = StartServer(runner.isolation);
   if (!start.ready) {
     if (!start.started) {
-      Print(stderr, "listcheck-deep: " + runner.isolation.server.front() +
-                        ": " + start.words + "\n");
+      utf8::Write(stderr, "listcheck-deep: " + runner.isolation.server.front() +
+                              ": " + start.words + "\n");
       return 2;
     }
     std::string report = "listcheck-deep: " + start.words + ".\n";
@@ -315,14 +305,15 @@ int Run(const Options& options) {
       report += "A lista-típus kimenete:\n" + start.output;
       if (report.back() != '\n') report += '\n';
     }
-    Print(stdout, report + layers);
+    utf8::Write(stdout, report + layers);
     write_result(axioms, start.hung ? "hung" : "crashed",
                  FirstFault{start.words, "", "", ""});
     return 1;
   }
   const wire::Subject subject = runner.isolation.subject;
-  Print(stdout, CompilerWarnings(WarningsBeside(runner.isolation.server[0])));
-  if (!subject.has_empty_list) Print(stdout, kNoEmptyListNote);
+  utf8::Write(stdout,
+              CompilerWarnings(WarningsBeside(runner.isolation.server[0])));
+  if (!subject.has_empty_list) utf8::Write(stdout, kNoEmptyListNote);
   Progress progress = ProgressOnTerminal();
   const SearchResult result = FindFaults(runner, search, progress);
   runner.Stop();
@@ -337,13 +328,14 @@ int Run(const Options& options) {
   }
   bool files_written = true;
   if (!options.failures.empty() && !WriteSaved(options.failures, kept)) {
-    Print(stderr, "listcheck-deep: " + options.failures + ": nem írható\n");
+    utf8::Write(stderr,
+                "listcheck-deep: " + options.failures + ": nem írható\n");
     files_written = false;
   }
   if (!options.replay.empty() && !kept.empty() &&
       !WriteFile(options.replay,
                  ReplayProgram(kept, options.replay, subject.names))) {
-    Print(stderr, "listcheck-deep: " + options.replay + ": nem írható\n");
+    utf8::Write(stderr, "listcheck-deep: " + options.replay + ": nem írható\n");
     files_written = false;
   }
   FirstFault first;
@@ -362,19 +354,20 @@ int Run(const Options& options) {
       first.listing = Listing(found.fault.program);
   }
   if (!write_result(axioms, DeepWord(result), first)) {
-    Print(stderr, "listcheck-deep: " + options.result + ": nem írható\n");
+    utf8::Write(stderr, "listcheck-deep: " + options.result + ": nem írható\n");
     files_written = false;
   }
   if (result.faults.empty()) {
-    Print(stdout, AgreementReport(
-                      options.seed, options.programs, options.short_steps,
-                      result, search.saved.size(), subject.names.link_fields) +
-                      layers);
+    utf8::Write(stdout, AgreementReport(options.seed, options.programs,
+                                        options.short_steps, result,
+                                        search.saved.size(),
+                                        subject.names.link_fields) +
+                            layers);
   } else {
-    Print(stdout,
-          FaultsReport(options.seed, options.programs, result,
-                       search.saved.size(), subject.names, options.replay) +
-              layers);
+    utf8::Write(stdout, FaultsReport(options.seed, options.programs, result,
+                                     search.saved.size(), subject.names,
+                                     options.replay) +
+                            layers);
   }
   if (!result.faults.empty()) return 1;
   return files_written ? 0 : 2;
@@ -383,16 +376,14 @@ int Run(const Options& options) {
 }  // namespace
 
 int RunCommand(int argc, char** argv) {
-#ifdef _WIN32
-  SetConsoleOutputCP(CP_UTF8);  // the texts are UTF-8
-#endif
-  const std::optional<Options> options = ParseOptions(argc, argv);
+  const std::optional<Options> options =
+      ParseOptions(utf8::Arguments(argc, argv));
   if (!options) {
-    Print(stderr, kUsage);
+    utf8::Write(stderr, kUsage);
     return 2;
   }
   if (options->help) {
-    Print(stdout, kUsage);
+    utf8::Write(stdout, kUsage);
     return 0;
   }
   return Run(*options);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/picture.h"
+#include "utf8/system.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -17,10 +18,7 @@ namespace {
 constexpr auto kQuiet = std::chrono::seconds(1);         // before the first
 constexpr auto kEvery = std::chrono::milliseconds(200);  // between lines
 
-void Write(const std::string& text) {
-  static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr));
-  static_cast<void>(std::fflush(stderr));
-}
+void Write(const std::string& text) { utf8::Write(stderr, text); }
 
 // Puts `line` where the progress line was.
 void Replace(Progress& progress, std::string line) {

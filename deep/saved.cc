@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "model/list_model.h"
+#include "utf8/paths.h"
 
 namespace deep {
 namespace {
@@ -128,8 +129,10 @@ std::string ProgramLine(const model::Program& program) {
 SavedPrograms ReadSaved(const std::string& path) {
   SavedPrograms saved;
   std::error_code error;
-  if (!std::filesystem::exists(path, error) && !error) return saved;
-  std::ifstream file(path, std::ios::binary);
+  if (!std::filesystem::exists(utf8::Path(path), error) && !error) {
+    return saved;
+  }
+  std::ifstream file(utf8::Path(path), std::ios::binary);
   if (!file) {
     saved.error = "nem olvasható";
     return saved;
@@ -157,7 +160,7 @@ bool WriteSaved(const std::string& path,
   for (const model::Program& program : programs) {
     text << ProgramLine(program) << '\n';
   }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  std::ofstream file(utf8::Path(path), std::ios::binary | std::ios::trunc);
   file << text.str();
   return static_cast<bool>(file.flush());
 }

@@ -27,6 +27,8 @@
 
 #include "fence/command_line.h"
 #include "fence/output.h"
+#include "utf8/paths.h"
+#include "utf8/system.h"
 
 namespace fence {
 namespace {
@@ -65,16 +67,6 @@ std::string ExceptionWords(DWORD code) {
       return "a(z) " + std::string(hex.data()) + " kivétel";
     }
   }
-}
-
-std::string Utf8(const std::wstring& wide) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(),
-                                       static_cast<int>(wide.size()), nullptr,
-                                       0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                      text.data(), size, nullptr, nullptr);
-  return text;
 }
 
 // Reads the child's output until every writer is gone (the job ends them
@@ -330,7 +322,7 @@ bool Start(Child& child, const std::vector<std::string>& command,
     child.drain->thread =
         std::thread(DrainPipe, std::ref(*child.drain), output_read);
   }
-  child.scratch = Utf8(scratch);
+  child.scratch = utf8::Narrow(scratch);
   child.memory_mib = limits.memory_mib;
   child.running = true;
   return true;
@@ -358,8 +350,7 @@ Ending End(Child& child, bool kill) {
   if (!child.scratch.empty()) {
     // The folder, and the empty file whose unique name it took.
     std::error_code error;
-    const std::filesystem::path scratch =
-        std::filesystem::u8path(child.scratch);
+    const std::filesystem::path scratch = utf8::Path(child.scratch);
     std::filesystem::remove_all(scratch, error);
     std::filesystem::remove(std::filesystem::path(scratch).replace_extension(),
                             error);

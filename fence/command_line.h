@@ -8,9 +8,6 @@
 
 namespace fence {
 
-// `text`, UTF-8, as wide characters.
-std::wstring Wide(const std::string& text);
-
 // One argument of a command line: as it is where nothing in it needs
 // quoting, else in double quotes with its quotes and backslashes escaped.
 std::wstring QuotedArgument(const std::string& word);

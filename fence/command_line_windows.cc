@@ -2,20 +2,12 @@
 
 #include <windows.h>
 
+#include "utf8/system.h"
+
 namespace fence {
 
-std::wstring Wide(const std::string& text) {
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size > 0 ? size - 1 : 0), L'\0');
-  if (size > 1) {
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
-  }
-  return wide;
-}
-
 std::wstring QuotedArgument(const std::string& word) {
-  std::wstring wide = Wide(word);
+  std::wstring wide = utf8::Wide(word);
   if (!wide.empty() && wide.find_first_of(L" \t\"") == std::wstring::npos) {
     return wide;
   }

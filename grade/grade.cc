@@ -17,6 +17,7 @@
 
 #include "grade/formats.h"
 #include "grade/run.h"
+#include "utf8/paths.h"
 
 namespace grade {
 namespace {
@@ -44,7 +45,7 @@ std::pair<std::string_view, std::string_view> FirstWord(std::string_view text) {
 
 // The whole of a small file, or "" when there is none.
 std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(utf8::Path(path), std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
@@ -66,13 +67,13 @@ std::string ProgramPath(const std::string& build, const std::string& folder,
 #else
   const std::string& file = name;
 #endif
-  const std::filesystem::path path = std::filesystem::path(build) / folder;
+  const std::filesystem::path path = utf8::Path(build) / folder;
   std::error_code error;
   if (!std::filesystem::exists(path / file, error) &&
       std::filesystem::exists(path / "Debug" / file, error)) {
-    return (path / "Debug" / file).string();
+    return utf8::Text(path / "Debug" / file);
   }
-  return (path / file).string();
+  return utf8::Text(path / file);
 }
 
 }  // namespace
@@ -216,7 +217,7 @@ Ran Build(const Kit& kit, const std::string& build,
         command.begin(),
         {"cmake", "-E", "env",
          "_MSPDBSRV_ENDPOINT_=listcheck-" + std::to_string(_getpid()) + "-" +
-             std::filesystem::path(build).filename().string()});
+             utf8::Text(utf8::Path(build).filename())});
 #endif
     ran = RunCommand(command, "", Remaining(deadline));
   }
@@ -242,7 +243,7 @@ bool PlainPath(std::string_view path) {
 bool HoldsListFiles(const std::filesystem::path& folder) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    const std::string extension = entry.path().extension().string();
+    const std::string extension = utf8::Text(entry.path().extension());
     if (entry.is_regular_file(error) &&
         (extension == ".h" || extension == ".hh" || extension == ".hpp" ||
          extension == ".c" || extension == ".cc" || extension == ".cpp" ||
@@ -263,7 +264,7 @@ std::filesystem::path ListFolderIn(std::filesystem::path folder) {
     std::vector<std::filesystem::path> below;
     for (const auto& entry :
          std::filesystem::directory_iterator(folder, error)) {
-      const std::string name = entry.path().filename().string();
+      const std::string name = utf8::Text(entry.path().filename());
       if (entry.is_directory(error) && name != "__MACOSX" &&
           !name.starts_with('.')) {
         below.push_back(entry.path());
@@ -279,18 +280,17 @@ std::filesystem::path ListFolderIn(std::filesystem::path folder) {
 // the files, or where that path is not plain, a copy of it in `build`
 // under a plain name.
 std::string FolderToBuild(const std::string& given, const std::string& build) {
-  std::string absolute = ListFolderIn(given).string();
+  std::string absolute = utf8::Text(ListFolderIn(utf8::Path(given)));
   if (PlainPath(absolute)) return absolute;
-  const std::filesystem::path copy =
-      std::filesystem::path(build) / "submission";
+  const std::filesystem::path copy = utf8::Path(build) / "submission";
   std::error_code error;
   std::filesystem::remove_all(copy, error);
   std::filesystem::create_directories(copy, error);
-  std::filesystem::copy(absolute, copy,
+  std::filesystem::copy(utf8::Path(absolute), copy,
                         std::filesystem::copy_options::recursive |
                             std::filesystem::copy_options::skip_symlinks,
                         error);
-  return copy.string();
+  return utf8::Text(copy);
 }
 
 // Configures and builds both programs for the list type in `folder`, in
@@ -299,18 +299,18 @@ Ran BuildFolder(const Kit& kit, const std::string& folder,
                 const std::string& build,
                 std::chrono::steady_clock::time_point deadline) {
   std::error_code error;
-  const std::string absolute =
-      std::filesystem::absolute(folder, error).lexically_normal().string();
+  const std::string absolute = utf8::Text(
+      std::filesystem::absolute(utf8::Path(folder), error).lexically_normal());
   const std::string to_build = FolderToBuild(absolute, build);
   const FolderSettings settings = ReadFolderSettings(
-      ReadFile((std::filesystem::path(to_build) / kFolderSettings).string()),
+      ReadFile(utf8::Text(utf8::Path(to_build) / kFolderSettings)),
       {kit.header, kit.list_namespace, ""});
   // The kit's own list/ is the default list type, not a folder to take.
   // Both are given even when empty: a kept work folder's tree has them in
   // its cache from the run before.
-  const std::filesystem::path own_list =
-      std::filesystem::path(kit.source) / "list";
-  const bool own = std::filesystem::equivalent(absolute, own_list, error);
+  const std::filesystem::path own_list = utf8::Path(kit.source) / "list";
+  const bool own =
+      std::filesystem::equivalent(utf8::Path(absolute), own_list, error);
   const std::vector<std::string> options = {
       "-DLISTCHECK_LIST_DIR=" + (own ? std::string() : to_build),
       "-DLISTCHECK_PARTS_FROM=" + kit.parts,
@@ -333,15 +333,14 @@ Ran BuildFolder(const Kit& kit, const std::string& folder,
 }  // namespace
 
 std::string BuildParts(const Kit& kit, int timeout_ms) {
-  const std::string build =
-      (std::filesystem::path(kit.work) / "parts").string();
+  const std::string build = utf8::Text(utf8::Path(kit.work) / "parts");
   const Ran ran = Build(
       kit, build, {"-DLISTCHECK_GRADE=OFF"},
       {"listcheck_parts", "listcheck-deep"},
       std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms));
   if (!ran.started || ran.timed_out || ran.status != 0) return "";
   std::error_code error;
-  return std::filesystem::absolute(build, error).string();
+  return utf8::Text(std::filesystem::absolute(utf8::Path(build), error));
 }
 
 FolderResult GradeFolder(const Kit& kit, const std::string& folder,
@@ -351,7 +350,7 @@ FolderResult GradeFolder(const Kit& kit, const std::string& folder,
   FolderResult result;
   result.folder = folder;
   const std::string build =
-      (std::filesystem::path(kit.work) / std::to_string(tree)).string();
+      utf8::Text(utf8::Path(kit.work) / std::to_string(tree));
   const auto finish = [&] {
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
@@ -370,14 +369,14 @@ FolderResult GradeFolder(const Kit& kit, const std::string& folder,
   // The verdicts come from the judge's own file: nothing that the list
   // type prints is read for them.
   const std::filesystem::path result_file =
-      std::filesystem::path(build) / "listcheck-result.txt";
+      utf8::Path(build) / "listcheck-result.txt";
   std::error_code error;
   std::filesystem::remove(result_file, error);
   const std::string judge = ProgramPath(kit.parts.empty() ? build : kit.parts,
                                         "deep", "listcheck-deep");
   ran = RunCommand(
       {judge, "--server", ProgramPath(build, "deep", "listcheck-serve"),
-       "--result", result_file.string(), "--memory",
+       "--result", utf8::Text(result_file), "--memory",
        std::to_string(kit.memory_mib)},
       "", Remaining(deadline));
   result.deep_report = ran.output;
@@ -386,7 +385,7 @@ FolderResult GradeFolder(const Kit& kit, const std::string& folder,
     result.deep = Deep::kHung;
     return finish();
   }
-  ReadResult(ReadFile(result_file.string()), ran.status, result);
+  ReadResult(ReadFile(utf8::Text(result_file)), ran.status, result);
   return finish();
 }
 

@@ -39,6 +39,8 @@
 #include "grade/formats.h"
 #include "grade/grade.h"
 #include "model/picture.h"
+#include "utf8/paths.h"
+#include "utf8/system.h"
 
 namespace {
 
@@ -126,24 +128,27 @@ std::optional<unsigned> ParseCount(std::string_view text) {
   return value;
 }
 
-std::optional<Options> ParseOptions(int argc, char** argv) {
+std::optional<Options> ParseOptions(const std::vector<std::string>& words) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view word = argv[i];
-    if (word == "--help" && argc == 2) {
+  const std::size_t count = words.size();
+  for (std::size_t i = 1; i < count; ++i) {
+    const std::string_view word = words[i];
+    if (word == "--help" && count == 2) {
       options.help = true;
       return options;
     }
     if (word == "--") {
-      options.folders.insert(options.folders.end(), argv + i + 1, argv + argc);
+      options.folders.insert(options.folders.end(),
+                             words.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                             words.end());
       break;
     }
     if (!word.starts_with("--")) {
       options.folders.emplace_back(word);
       continue;
     }
-    if (i + 1 == argc) return std::nullopt;
-    const std::string_view value = argv[++i];
+    if (i + 1 == count) return std::nullopt;
+    const std::string_view value = words[++i];
     if (word == "--jobs") {
       const auto jobs = ParseCount(value);
       if (!jobs || *jobs == 0) return std::nullopt;
@@ -193,22 +198,17 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   return options;
 }
 
-void Print(std::FILE* stream, std::string_view text) {
-  static_cast<void>(std::fwrite(text.data(), 1, text.size(), stream));
-  static_cast<void>(std::fflush(stream));
-}
-
 // Writes `text` to `path` whole or not at all: a run killed half-way
 // leaves the file of the folders done so far.
 bool WriteWhole(const std::string& path, const std::string& text) {
   const std::string part = path + ".part";
   {
-    std::ofstream file(part, std::ios::binary | std::ios::trunc);
+    std::ofstream file(utf8::Path(part), std::ios::binary | std::ios::trunc);
     file << text;
     if (!file.flush()) return false;
   }
   std::error_code error;
-  std::filesystem::rename(part, path, error);
+  std::filesystem::rename(utf8::Path(part), utf8::Path(path), error);
   return !error;
 }
 
@@ -228,7 +228,7 @@ void ShowProgress(std::size_t finished, std::size_t failed, std::size_t count,
   // Padded, so that it covers a longer line before it.
   const std::size_t columns = model::Columns(line);
   if (columns < kWidth) line += std::string(kWidth - columns, ' ');
-  Print(stderr, "\r" + line);
+  utf8::Write(stderr, "\r" + line);
 }
 
 bool OnTerminal() {
@@ -261,15 +261,15 @@ std::string KitSource() {
   const std::filesystem::path installed = prefix / "share" / "listcheck";
   if (!error &&
       std::filesystem::is_regular_file(installed / "CMakeLists.txt", error)) {
-    return installed.string();
+    return utf8::Text(installed);
   }
   return LISTCHECK_KIT_SOURCE;
 }
 
 // The program `name` (without ".exe") on the PATH, "" when there is none.
 std::string FindOnPath(std::string_view name) {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return "";
+  const std::optional<std::string> path = utf8::GetVariable("PATH");
+  if (!path) return "";
 #ifdef _WIN32
   constexpr char kSeparator = ';';
   const std::string file = std::string(name) + ".exe";
@@ -277,14 +277,14 @@ std::string FindOnPath(std::string_view name) {
   constexpr char kSeparator = ':';
   const std::string file(name);
 #endif
-  std::string_view rest = path;
+  std::string_view rest = *path;
   while (!rest.empty()) {
     const std::size_t end = std::min(rest.find(kSeparator), rest.size());
     const std::filesystem::path candidate =
-        std::filesystem::path(std::string(rest.substr(0, end))) / file;
+        utf8::Path(rest.substr(0, end)) / file;
     std::error_code error;
     if (std::filesystem::is_regular_file(candidate, error)) {
-      return candidate.string();
+      return utf8::Text(candidate);
     }
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
@@ -300,17 +300,8 @@ std::string ChooseGenerator() {
 #ifdef _WIN32
   return "";
 #else
-  if (std::getenv("CMAKE_GENERATOR") != nullptr) return "";
+  if (utf8::GetVariable("CMAKE_GENERATOR")) return "";
   return FindOnPath("ninja").empty() ? "" : "Ninja";
-#endif
-}
-
-void SetUnlessSet(const char* name, const std::string& value) {
-  if (std::getenv(name) != nullptr) return;
-#ifdef _WIN32
-  _putenv_s(name, value.c_str());
-#else
-  ::setenv(name, value.c_str(), 1);
 #endif
 }
 
@@ -323,20 +314,21 @@ void SetUnlessSet(const char* name, const std::string& value) {
 // a node would then be ended with the job of the command that started it.
 void KeepNoBuildNodes() {
 #ifdef _WIN32
-  SetUnlessSet("MSBUILDDISABLENODEREUSE", "1");
+  utf8::SetVariableUnlessSet("MSBUILDDISABLENODEREUSE", "1");
 #endif
 }
 
 void SetUpCache(const grade::Kit& kit) {
   if (kit.launcher.empty()) return;
   std::error_code error;
-  SetUnlessSet("CCACHE_BASEDIR",
-               std::filesystem::absolute(kit.work, error).string());
-  SetUnlessSet("CCACHE_DEPEND", "true");
+  utf8::SetVariableUnlessSet(
+      "CCACHE_BASEDIR",
+      utf8::Text(std::filesystem::absolute(utf8::Path(kit.work), error)));
+  utf8::SetVariableUnlessSet("CCACHE_DEPEND", "true");
 }
 
 std::string JsonFileName(std::size_t number, const std::string& folder) {
-  std::string name = std::filesystem::path(folder).filename().string();
+  std::string name = utf8::Text(utf8::Path(folder).filename());
   if (name.empty()) name = "mappa";
   std::ranges::replace_if(
       name,
@@ -351,15 +343,15 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
   // No crash of a command waits in an error box: the mode is inherited.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-  SetConsoleOutputCP(CP_UTF8);  // the texts are UTF-8
 #endif
-  const std::optional<Options> options = ParseOptions(argc, argv);
+  const std::optional<Options> options =
+      ParseOptions(utf8::Arguments(argc, argv));
   if (!options) {
-    Print(stderr, kUsage);
+    utf8::Write(stderr, kUsage);
     return 2;
   }
   if (options->help) {
-    Print(stdout, kUsage);
+    utf8::Write(stdout, kUsage);
     return 0;
   }
   grade::Kit kit;
@@ -372,16 +364,15 @@ int main(int argc, char** argv) {
   const bool own_work = options->work.empty();
   std::error_code error;
   if (own_work) {
-    kit.work =
-        (std::filesystem::temp_directory_path(error) /
-         ("listcheck-grade-" +
-          std::to_string(
-              std::chrono::steady_clock::now().time_since_epoch().count())))
-            .string();
+    kit.work = utf8::Text(
+        std::filesystem::temp_directory_path(error) /
+        ("listcheck-grade-" +
+         std::to_string(
+             std::chrono::steady_clock::now().time_since_epoch().count())));
   } else {
     kit.work = options->work;
   }
-  std::filesystem::create_directories(kit.work, error);
+  std::filesystem::create_directories(utf8::Path(kit.work), error);
   SetUpCache(kit);
   KeepNoBuildNodes();
   const std::size_t count = options->folders.size();
@@ -398,7 +389,7 @@ int main(int argc, char** argv) {
   const bool progress = OnTerminal();
   const bool many_json = count > 1;
   if (!options->json.empty() && many_json) {
-    std::filesystem::create_directories(options->json, error);
+    std::filesystem::create_directories(utf8::Path(options->json), error);
   }
   bool files_written = true;
   const auto record = [&](std::size_t index, grade::FolderResult result) {
@@ -417,9 +408,9 @@ int main(int argc, char** argv) {
     }
     if (!options->json.empty()) {
       const std::string path =
-          many_json ? (std::filesystem::path(options->json) /
-                       JsonFileName(index, results[index].folder))
-                          .string()
+          many_json ? utf8::Text(utf8::Path(options->json) /
+                                 utf8::Path(JsonFileName(
+                                     index, results[index].folder)))
                     : options->json;
       files_written &= WriteWhole(
           path, grade::GradescopeJson(results[index], options->weights));
@@ -448,14 +439,14 @@ int main(int argc, char** argv) {
     });
   }
   for (std::thread& worker : workers) worker.join();
-  if (progress) Print(stderr, "\r" + std::string(70, ' ') + "\r");
-  if (own_work) std::filesystem::remove_all(kit.work, error);
+  if (progress) utf8::Write(stderr, "\r" + std::string(70, ' ') + "\r");
+  if (own_work) std::filesystem::remove_all(utf8::Path(kit.work), error);
   fence::Limits limits;
   limits.memory_mib = options->memory_mib;
-  Print(stdout,
-        grade::Table(results) + grade::NoteLines(fence::LayersInForce(limits)));
+  utf8::Write(stdout, grade::Table(results) +
+                          grade::NoteLines(fence::LayersInForce(limits)));
   if (!files_written) {
-    Print(stderr, "listcheck-grade: egy kimeneti fájl nem írható\n");
+    utf8::Write(stderr, "listcheck-grade: egy kimeneti fájl nem írható\n");
   }
   return failed == 0 && files_written ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "fence/command_line.h"
+#include "utf8/system.h"
 
 namespace grade {
 namespace {
@@ -57,7 +58,7 @@ Ran RunCommand(const std::vector<std::string>& command,
     SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info,
                             sizeof(info));
   }
-  const std::wstring directory = fence::Wide(folder);
+  const std::wstring directory = utf8::Wide(folder);
   if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
                      CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
                      folder.empty() ? nullptr : directory.c_str(), &startup,

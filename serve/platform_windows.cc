@@ -21,7 +21,7 @@ LONG WINAPI EndOnException(EXCEPTION_POINTERS* exception) {
 
 // Set up before the list type's static constructors, which may crash too.
 struct EndCrashesAtOnce {
-  EndCrashesAtOnce() {
+  EndCrashesAtOnce() noexcept {
 #ifdef _MSC_VER
     // Visual Studio's debug runtime answers an assert, abort() and its own
     // checks (a vector index out of range, a double delete) with a dialog

@@ -14,6 +14,7 @@
 #include "fence/child.h"
 #include "serve/observe.h"
 #include "serve/platform.h"
+#include "utf8/system.h"
 #include "wire/channel.h"
 #include "wire/protocol.h"
 
@@ -172,10 +173,10 @@ int Main(int argc, char** argv) {
     write = ParseHandle(argv[3]);
   }
   if (!read || !write) {
-    static_cast<void>(std::fputs(
-        "listcheck-serve: ezt a programot a listcheck-deep indítja, a lista-"
-        "típus\nellenőrzéséhez: listcheck-deep --server PROGRAM\n",
-        stderr));
+    utf8::Write(stderr,
+                "listcheck-serve: ezt a programot a listcheck-deep indítja, a "
+                "lista-típus\nellenőrzéséhez: listcheck-deep --server "
+                "PROGRAM\n");
     return 2;
   }
   PrepareServing();

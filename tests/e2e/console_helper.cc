@@ -10,9 +10,11 @@
 // (the program runs on a console of its own without a window, with console
 // handles for its standard streams) or "mintty-pipe" (standard input is a
 // pipe named as mintty names it, holding two lines; standard output is the
-// file RESULT.report). RESULT gets one line of name=value pairs, among them
-// left_in_pipe, the bytes of the pipe nobody read; the exit status is the
-// program's.
+// file RESULT.report) or "code-page-852" (the console's output code page
+// is 852, a Hungarian console's). RESULT gets one line of name=value pairs,
+// among them left_in_pipe, the bytes of the pipe nobody read, and
+// code_page_after, the console's output code page after the program; the
+// exit status is the program's.
 
 #include <windows.h>
 
@@ -103,6 +105,8 @@ int main(int argc, char** argv) {
                                                    ENABLE_WRAP_AT_EOL_OUTPUT});
   } else if (std::strcmp(argv[1], "vt-input") == 0) {
     SetConsoleMode(input, ModeOf(input) | ENABLE_VIRTUAL_TERMINAL_INPUT);
+  } else if (std::strcmp(argv[1], "code-page-852") == 0) {
+    SetConsoleOutputCP(852);
   }
   const DWORD output_before = ModeOf(output);
   const DWORD input_before = ModeOf(input);
@@ -157,10 +161,11 @@ int main(int argc, char** argv) {
   std::fprintf(result,
                "status=%lu output_before=%lx output_after=%lx "
                "input_before=%lx input_during_wait=%lx input_after=%lx "
-               "pending_presses=%lu left_in_pipe=%lu\n",
+               "pending_presses=%lu left_in_pipe=%lu code_page_after=%u\n",
                status, output_before, ModeOf(output), input_before,
                input_during_wait, ModeOf(input), PendingKeyPresses(input),
-               pipe_reader != nullptr ? BytesLeft(pipe_reader) : 0UL);
+               pipe_reader != nullptr ? BytesLeft(pipe_reader) : 0UL,
+               GetConsoleOutputCP());
   std::fclose(result);
   return static_cast<int>(status);
 }

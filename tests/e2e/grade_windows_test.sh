@@ -5,7 +5,11 @@
 # So the Windows side is real: the commands run in jobs with a time limit,
 # the Windows programs' reports are read, and the table and JUnit file are
 # written. Folders: list/ (holds), take_error_keeps_flag (the deep check
-# differs), broken (does not build), and stuck (its build never ends).
+# differs), broken (does not build), and stuck (its build never ends); and
+# two copies of list/ under Hungarian names, "Kőműves Péter", whose "ő" and
+# "ű" the Western code pages lack, and "Kovács Éva". It runs as a Hungarian
+# Windows does, with the ANSI code page 1250, for a user whose temporary
+# folder has accents too.
 #   grade_windows_test.sh SOURCE_DIR BUILD_DIR [GRADE_EXE]
 # BUILD_DIR is a MinGW build of list/, GRADE_EXE the listcheck-grade.exe to
 # test (default: BUILD_DIR's); one with share/listcheck beside it, as the
@@ -26,10 +30,24 @@ cleanup() {
 trap cleanup EXIT
 export WINEPREFIX=$work/wine WINEDEBUG=-all
 make_wine_prefix || { fail "wineboot could not make the prefix"; exit 1; }
+# Wine takes the code pages from the locale: 1250 and 852 for Hungarian.
+mkdir -p "$work/locale"
+localedef -i hu_HU -f UTF-8 "$work/locale/hu_HU.UTF-8" 2>/dev/null ||
+  [ -d "$work/locale/hu_HU.UTF-8" ] ||
+  { fail "localedef could not make the Hungarian locale"; exit 1; }
+hungarian() { LOCPATH=$work/locale LC_ALL=hu_HU.UTF-8 "$@"; }
+temp_folder="$WINEPREFIX/drive_c/users/Tóth Béla/Temp"
+mkdir -p "$temp_folder"
+for variable in TMP TEMP; do
+  hungarian wine reg add 'HKCU\Environment' /v "$variable" /t REG_SZ \
+    /d 'C:\users\Tóth Béla\Temp' /f >/dev/null 2>&1 ||
+    { fail "the temporary folder could not be set"; exit 1; }
+done
 
 mkdir -p "$work/bin" "$work/prebuilt/list" "$work/class/broken" "$work/class/stuck"
 x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -static -Wall -Wextra -Werror \
-  -o "$work/bin/cmake.exe" "$here/stand_in_cmake.cc" ||
+  -I"$source_dir" -o "$work/bin/cmake.exe" "$here/stand_in_cmake.cc" \
+  "$source_dir/utf8/paths.cc" "$source_dir/utf8/system_windows.cc" -lshell32 ||
   { fail "the stand-in cmake.exe does not build"; exit 1; }
 cp "$build/checker/listcheck.exe" "$build/deep/listcheck-deep.exe" \
   "$build/deep/listcheck-serve.exe" "$work/prebuilt/list/"
@@ -44,13 +62,18 @@ cmake -S "$source_dir" -B "$work/example" -DLISTCHECK_LIST_DIR="$work/class/$exa
 mkdir -p "$work/prebuilt/$example"
 cp "$work/example/checker/listcheck.exe" "$work/example/deep/listcheck-deep.exe" \
   "$work/example/deep/listcheck-serve.exe" "$work/prebuilt/$example/"
+accented=("Kőműves Péter" "Kovács Éva")
+for name in "${accented[@]}"; do
+  cp -r "$source_dir/list" "$work/class/$name"
+  cp -r "$work/prebuilt/list" "$work/prebuilt/$name"
+done
 
 # Under Wine every read of the child's replies is a call of Wine's server:
 # shrinking the example's fault takes about a minute and a half there.
 grade() {
   (cd "$work/class" && LISTCHECK_PREBUILT=$(winepath -w "$work/prebuilt") \
     WINEPATH=$(winepath -w "$work/bin") LISTCHECK_STAND_IN_LOG=$(winepath -w "$work/sources.txt") \
-    LANG=C.UTF-8 timeout 600 wine "$program" "$@") >"$work/table.txt" 2>"$work/stderr.txt"
+    hungarian timeout 600 wine "$program" "$@") >"$work/table.txt" 2>"$work/stderr.txt"
   status=$?
   # The table's own line ends are the console's CR LF; no other CR may be
   # left, in a note or in the files.
@@ -59,13 +82,23 @@ grade() {
   ! grep -q $'\r' "$table" || fail "a CR was left inside a line of the table"
   [ "$status" = 1 ] || fail "exit status $status, want 1: $(cat "$work/stderr.txt")"
 }
-grade --jobs 3 --timeout 400 --junit class.xml "$source_dir/list" "$example" broken
+grade --jobs 3 --timeout 400 --junit class.xml --json json --html class.html \
+  "$source_dir/list" "$example" broken "${accented[@]}"
 expect_row "$source_dir/list" "Igaz Igaz Igaz Igaz egyezik"
 expect_row "$example" "Igaz Igaz Igaz Igaz eltér"
 expect_row broken "– – – – nem fordult le"
+for name in "${accented[@]}"; do
+  expect_row "$name" "Igaz Igaz Igaz Igaz egyezik"
+  grep -qF "$name" "$work/class/class.xml" || fail "the JUnit file misspells $name"
+  grep -qF "$name" "$work/class/class.html" || fail "the page misspells $name"
+done
+[ -f "$work/class/json/4-Kőműves_Péter.json" ] && [ -f "$work/class/json/5-Kovács_Éva.json" ] ||
+  fail "the JSON files are not named after the folders: $(ls "$work/class/json")"
+! compgen -G "$temp_folder/listcheck-grade-*" >/dev/null ||
+  fail "the work folder was left in the temporary folder"
 joined_notes | grep -qxF "$example: A megszegett szabály: A TakeError a hibajelző addigi értékét adja, és törli a hibajelzőt." ||
   fail "no line names the rule $example breaks"
-grep -qxF "3 mappa: 1 rendben, 2 hibás." "$table" || fail "no count line"
+grep -qxF "5 mappa: 3 rendben, 2 hibás." "$table" || fail "no count line"
 xmllint --noout --schema "$source_dir/tests/grade/junit.xsd" "$work/class/class.xml" \
   2>"$work/xmllint.txt" || fail "the JUnit file is not valid: $(cat "$work/xmllint.txt")"
 grep -q "does not name a type" "$work/class/class.xml" ||

@@ -10,6 +10,8 @@
 //   cmake -S SOURCE -B BUILD [-DLISTCHECK_LIST_DIR=FOLDER] ...
 //   cmake --build BUILD --config Debug ...
 //   cmake -E env NAME=VALUE... cmake --build ...
+// Its words, paths and variables are UTF-8 as the kit's programs take them,
+// so that a folder's name that the ANSI code page cannot hold arrives whole.
 
 #include <windows.h>
 
@@ -21,6 +23,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "utf8/paths.h"
+#include "utf8/system.h"
 
 namespace {
 
@@ -38,34 +43,37 @@ int Configure(const std::vector<std::string>& words) {
     // Given empty, as for the kit's own list type, it names no folder.
     if (std::string_view(words[i]).starts_with(kListDir) &&
         words[i].size() > kListDir.size()) {
-      name = fs::path(words[i].substr(kListDir.size())).filename().string();
+      name =
+          utf8::Text(utf8::Path(words[i].substr(kListDir.size())).filename());
     }
   }
-  if (const char* log = std::getenv("LISTCHECK_STAND_IN_LOG")) {
-    std::ofstream(log, std::ios::app) << source << "\n";
+  if (const auto log = utf8::GetVariable("LISTCHECK_STAND_IN_LOG")) {
+    std::ofstream(utf8::Path(*log), std::ios::app) << source << "\n";
   }
   std::error_code error;
   if (build.empty() ||
-      !fs::is_regular_file(fs::path(source) / "CMakeLists.txt", error)) {
+      !fs::is_regular_file(utf8::Path(source) / "CMakeLists.txt", error)) {
     std::printf("CMake Error: no CMakeLists.txt in %s\n", source.c_str());
     return 1;
   }
-  fs::create_directories(build);
-  std::ofstream(fs::path(build) / "list_name.txt") << name;
+  fs::create_directories(utf8::Path(build));
+  std::ofstream(utf8::Path(build) / "list_name.txt") << name;
   return 0;
 }
 
 int Build(const std::vector<std::string>& words) {
-  const fs::path build = words.at(1);
+  const fs::path build = utf8::Path(words.at(1));
   bool debug = false;
   for (std::size_t i = 0; i + 1 < words.size(); ++i) {
     debug |= words[i] == "--config" && words[i + 1] == "Debug";
   }
   std::string name;
-  std::ifstream(build / "list_name.txt") >> name;
+  std::ifstream names(build / "list_name.txt");
+  std::getline(names, name);
   if (name == "stuck") Sleep(INFINITE);
-  const char* prebuilt = std::getenv("LISTCHECK_PREBUILT");
-  const fs::path from = fs::path(prebuilt == nullptr ? "" : prebuilt) / name;
+  const fs::path from =
+      utf8::Path(utf8::GetVariable("LISTCHECK_PREBUILT").value_or("")) /
+      utf8::Path(name);
   std::error_code error;
   if (!debug || !fs::is_directory(from, error)) {
     std::printf("list.cpp:1:1: error: '%s' does not name a type\n",
@@ -88,7 +96,8 @@ int Build(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> words(argv + 1, argv + argc);
+  std::vector<std::string> words = utf8::Arguments(argc, argv);
+  words.erase(words.begin());
   // cmake -E env NAME=VALUE... cmake ARGS: the variables are the build's.
   if (words.size() >= 2 && words[0] == "-E" && words[1] == "env") {
     std::size_t at = 2;

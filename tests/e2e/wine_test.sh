@@ -2,6 +2,7 @@
 # End-to-end tests of the Windows build, listcheck.exe, under Wine in a
 # tmux pane: Wine's console runs on the pane's terminal.
 #   wine_test.sh LISTCHECK_EXE CASE [CONSOLE_HELPER_EXE]
+# (code_page_kept takes listcheck-grade.exe for LISTCHECK_EXE.)
 # Every case has a Wine prefix of its own, made before the program starts.
 # The cases that leave the console's modes as another program might have,
 # or look at the input left behind, run listcheck.exe through the helper
@@ -157,6 +158,16 @@ case $case_name in
     result_says status 0
     result_says left_in_pipe 10
     holds_plain_report "$work/result.report"
+    ;;
+  code_page_kept)
+    # LISTCHECK_EXE is listcheck-grade.exe here: on a console whose output
+    # code page is 852 its UTF-8 usage shows right, and 852 stays.
+    start_without_waiting code-page-852
+    finish 2
+    result_says status 2
+    result_says code_page_after 852
+    screen | grep -qF "(alapérték: 1,1,1,1,1,1)" ||
+      fail "the usage is not shown right: $(screen | tail -n 12)"
     ;;
   *)
     fail "no such case"
