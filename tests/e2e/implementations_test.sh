@@ -251,6 +251,17 @@ case $case_name in
     expect_verdicts "1=Hamis 2=Igaz 3=Igaz 5=Hamis "
     expect_deep_reports "" "a hibajelző a lépés után eltér"
     ;;
+  header_changed)  # EmptyList made a function after the first build
+    from student
+    must_build
+    edit list.h 's/^extern const List EmptyList;$/List EmptyList();/'
+    edit list.cpp 's/^const List EmptyList = {nullptr, nullptr, false, 0};/List EmptyList() { return {nullptr, nullptr, false, 0}; }/'
+    # Only built again, as after an edit: the shape is probed anew.
+    cmake --build "$build_dir" -j 2 --target listcheck listcheck-deep \
+      >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the build after the edit failed"; }
+    expect_verdicts "$all_hold"
+    expect_deep_agrees
+    ;;
   no_empty_list)
     from student
     edit list.h '/^extern const List EmptyList;$/d'
