@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "fence/command_line.h"
 #include "utf8/system.h"
@@ -44,12 +45,32 @@ Ran RunCommand(const std::vector<std::string>& command,
     if (!line.empty()) line += L' ';
     line += fence::QuotedArgument(word);
   }
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = nothing;
-  startup.hStdOutput = output;
-  startup.hStdError = output;
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof(startup);
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = nothing;
+  startup.StartupInfo.hStdOutput = output;
+  startup.StartupInfo.hStdError = output;
+  // The command inherits its own two handles only, not the files of the
+  // commands that other workers start at the same time.
+  std::array<HANDLE, 2> own = {output, nothing};
+  SIZE_T size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  std::vector<char> attributes(size);
+  startup.lpAttributeList =
+      reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(  // NOLINT
+          attributes.data());
+  const bool own_only =
+      output != INVALID_HANDLE_VALUE && nothing != INVALID_HANDLE_VALUE &&
+      InitializeProcThreadAttributeList(startup.lpAttributeList, 1, 0, &size) !=
+          FALSE;
+  if (!own_only ||
+      UpdateProcThreadAttribute(startup.lpAttributeList, 0,
+                                PROC_THREAD_ATTRIBUTE_HANDLE_LIST, own.data(),
+                                sizeof(own), nullptr, nullptr) == FALSE) {
+    if (own_only) DeleteProcThreadAttributeList(startup.lpAttributeList);
+    startup.lpAttributeList = nullptr;
+  }
   PROCESS_INFORMATION process{};
   HANDLE job = CreateJobObjectW(nullptr, nullptr);
   if (job != nullptr) {
@@ -59,10 +80,17 @@ Ran RunCommand(const std::vector<std::string>& command,
                             sizeof(info));
   }
   const std::wstring directory = utf8::Wide(folder);
-  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                     CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
-                     folder.empty() ? nullptr : directory.c_str(), &startup,
-                     &process) != FALSE) {
+  const DWORD flags =
+      CREATE_SUSPENDED | CREATE_NO_WINDOW |
+      (startup.lpAttributeList != nullptr ? EXTENDED_STARTUPINFO_PRESENT : 0);
+  const BOOL started =
+      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags,
+                     nullptr, folder.empty() ? nullptr : directory.c_str(),
+                     &startup.StartupInfo, &process);
+  if (startup.lpAttributeList != nullptr) {
+    DeleteProcThreadAttributeList(startup.lpAttributeList);
+  }
+  if (started != FALSE) {
     ran.started = true;
     // Refused on Windows 7 inside another job: the command runs without.
     if (job != nullptr &&
