@@ -2,11 +2,6 @@
 
 #include <windows.h>
 
-#ifdef _MSC_VER
-#include <crtdbg.h>
-#include <stdlib.h>
-#endif
-
 namespace serve {
 namespace {
 
@@ -20,20 +15,9 @@ LONG WINAPI EndOnException(EXCEPTION_POINTERS* exception) {
 }
 
 // Set up before the list type's static constructors, which may crash too.
+// (Visual Studio's debug runtime is quieted beside the list type's code.)
 struct EndCrashesAtOnce {
   EndCrashesAtOnce() noexcept {
-#ifdef _MSC_VER
-    // Visual Studio's debug runtime answers an assert, abort() and its own
-    // checks (a vector index out of range, a double delete) with a dialog
-    // that waits for a person: its reports go to standard error instead,
-    // and abort() ends the process at once.
-    for (const int type : {_CRT_WARN, _CRT_ERROR, _CRT_ASSERT}) {
-      _CrtSetReportMode(type, _CRTDBG_MODE_FILE);
-      _CrtSetReportFile(type, _CRTDBG_FILE_STDERR);
-    }
-    _set_abort_behavior(0, _WRITE_ABORT_MSG | _CALL_REPORTFAULT);
-    _set_error_mode(_OUT_TO_STDERR);
-#endif
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     SetUnhandledExceptionFilter(EndOnException);
   }
