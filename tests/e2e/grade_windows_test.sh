@@ -5,7 +5,9 @@
 # So the Windows side is real: the commands run in jobs with a time limit,
 # the Windows programs' reports are read, and the table and JUnit file are
 # written. Folders: list/ (holds), take_error_keeps_flag (the deep check
-# differs), broken (does not build), and stuck (its build never ends); and
+# differs), broken (does not build), stuck (its build never ends),
+# lingering (its build leaves a process running, which must not outlive
+# the command); and
 # two copies of list/ under Hungarian names, "Kőműves Péter", whose "ő" and
 # "ű" the Western code pages lack, and "Kovács Éva". It runs as a Hungarian
 # Windows does, with the ANSI code page 1250, for a user whose temporary
@@ -63,7 +65,7 @@ mkdir -p "$work/prebuilt/$example"
 cp "$work/example/checker/listcheck.exe" "$work/example/deep/listcheck-deep.exe" \
   "$work/example/deep/listcheck-serve.exe" "$work/prebuilt/$example/"
 accented=("Kőműves Péter" "Kovács Éva")
-for name in "${accented[@]}"; do
+for name in "${accented[@]}" lingering; do
   cp -r "$source_dir/list" "$work/class/$name"
   cp -r "$work/prebuilt/list" "$work/prebuilt/$name"
 done
@@ -83,7 +85,7 @@ grade() {
   [ "$status" = 1 ] || fail "exit status $status, want 1: $(cat "$work/stderr.txt")"
 }
 grade --jobs 3 --timeout 400 --junit class.xml --json json --html class.html \
-  "$source_dir/list" "$example" broken "${accented[@]}"
+  "$source_dir/list" "$example" broken "${accented[@]}" lingering
 expect_row "$source_dir/list" "Igaz Igaz Igaz Igaz egyezik"
 expect_row "$example" "Igaz Igaz Igaz Igaz eltér"
 expect_row broken "– – – – nem fordult le"
@@ -94,11 +96,15 @@ for name in "${accented[@]}"; do
 done
 [ -f "$work/class/json/4-Kőműves_Péter.json" ] && [ -f "$work/class/json/5-Kovács_Éva.json" ] ||
   fail "the JSON files are not named after the folders: $(ls "$work/class/json")"
+expect_row lingering "Igaz Igaz Igaz Igaz egyezik"
+if pgrep -f 'cmake\.exe.* -E sleep' >/dev/null; then
+  fail "a process that a build left running outlived it"
+fi
 ! compgen -G "$temp_folder/listcheck-grade-*" >/dev/null ||
   fail "the work folder was left in the temporary folder"
 joined_notes | grep -qxF "$example: A megszegett szabály: A TakeError a hibajelző addigi értékét adja, és törli a hibajelzőt." ||
   fail "no line names the rule $example breaks"
-grep -qxF "5 mappa: 3 rendben, 2 hibás." "$table" || fail "no count line"
+grep -qxF "6 mappa: 4 rendben, 2 hibás." "$table" || fail "no count line"
 xmllint --noout --schema "$source_dir/tests/grade/junit.xsd" "$work/class/class.xml" \
   2>"$work/xmllint.txt" || fail "the JUnit file is not valid: $(cat "$work/xmllint.txt")"
 grep -q "does not name a type" "$work/class/class.xml" ||

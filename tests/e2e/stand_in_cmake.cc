@@ -4,12 +4,14 @@
 // that name from %LISTCHECK_PREBUILT%\NAME\ to where a Visual Studio build
 // puts them (checker\Debug\, deep\Debug\), those of them that were built. A
 // name with nothing built fails as a compiler would; the name "stuck" never
-// ends. A source folder without CMakeLists.txt fails as CMake would, and each
-// configure writes its source folder to %LISTCHECK_STAND_IN_LOG%, where that is
-// set.
+// ends; the name "lingering" leaves a process behind, as a build server
+// does, "cmake -E sleep 600". A source folder without CMakeLists.txt fails as
+// CMake would, and each configure writes its source folder to
+// %LISTCHECK_STAND_IN_LOG%, where that is set.
 //   cmake -S SOURCE -B BUILD [-DLISTCHECK_LIST_DIR=FOLDER] ...
 //   cmake --build BUILD --config Debug ...
 //   cmake -E env NAME=VALUE... cmake --build ...
+//   cmake -E sleep SECONDS
 // Its words, paths and variables are UTF-8 as the kit's programs take them,
 // so that a folder's name that the ANSI code page cannot hold arrives whole.
 
@@ -61,6 +63,23 @@ int Configure(const std::vector<std::string>& words) {
   return 0;
 }
 
+// Starts this program again to sleep for ten minutes, and does not wait.
+void LeaveProcessBehind() {
+  std::wstring self(32768, L'\0');
+  self.resize(GetModuleFileNameW(nullptr, self.data(),
+                                 static_cast<DWORD>(self.size())));
+  std::wstring line = L"\"" + self + L"\" -E sleep 600";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  if (CreateProcessW(self.c_str(), line.data(), nullptr, nullptr, FALSE,
+                     CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                     &process) != FALSE) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+}
+
 int Build(const std::vector<std::string>& words) {
   const fs::path build = utf8::Path(words.at(1));
   bool debug = false;
@@ -71,6 +90,7 @@ int Build(const std::vector<std::string>& words) {
   std::ifstream names(build / "list_name.txt");
   std::getline(names, name);
   if (name == "stuck") Sleep(INFINITE);
+  if (name == "lingering") LeaveProcessBehind();
   const fs::path from =
       utf8::Path(utf8::GetVariable("LISTCHECK_PREBUILT").value_or("")) /
       utf8::Path(name);
@@ -104,6 +124,10 @@ int main(int argc, char** argv) {
     while (at < words.size() && words[at].find('=') != std::string::npos) ++at;
     words.erase(words.begin(), words.begin() + static_cast<long>(std::min(
                                                    at + 1, words.size())));
+  }
+  if (words.size() == 3 && words[0] == "-E" && words[1] == "sleep") {
+    Sleep(static_cast<DWORD>(std::stoul(words[2])) * 1000);
+    return 0;
   }
   if (words.size() >= 2 && words[0] == "--build") return Build(words);
   return Configure(words);
