@@ -111,6 +111,8 @@ grep -q "does not name a type" "$work/class/class.xml" ||
   fail "the JUnit file does not hold the build's error"
 ! grep -q -e $'\r' -e '&#13;' -e '&#xD;' "$work/class/class.xml" ||
   fail "the JUnit file holds a carriage return"
+! grep -q -r -e $'\r' -e '\\u000d' -e '&#13;' "$work/class/json" "$work/class/class.html" ||
+  fail "a JSON file or the page holds a carriage return"
 
 kit=$source_dir
 [ -f "$(dirname "$program")/share/listcheck/CMakeLists.txt" ] &&

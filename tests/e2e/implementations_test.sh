@@ -436,6 +436,21 @@ case $case_name in
       "A megszegett szabály: A TakeError a hibajelző addigi értékét adja" \
       "A megszegett szabály: Minden beszúrás eggyel növeli a count értékét."
     ;;
+  accented_paths)  # the build, the replay and the saved programs below "Kőműves Péter"
+    from student
+    edit list.cpp 's/^  list.error = false;$//'
+    out="$work/Kőműves Péter"
+    build_dir="$out/build"
+    must_build
+    deep --replay "$out/ismétlés.cpp" --failures "$out/hibás programok.txt"
+    [ "$(cat "$work/deep.status")" = 1 ] ||
+      { cat "$work/deep.out"; fail "deep status $(cat "$work/deep.status"), want 1"; }
+    [ -s "$out/ismétlés.cpp" ] || fail "no replay below the accented folder: $(ls "$out")"
+    [ -s "$out/hibás programok.txt" ] || fail "no saved programs below the accented folder"
+    deep --failures "$out/hibás programok.txt"
+    grep -qF "egy elmentett programban" "$work/deep.out" ||
+      { cat "$work/deep.out"; fail "the saved programs were not read back"; }
+    ;;
   replay_of_a_record)  # hossz/betuk read by their places, a main of its own
     from student
     printf '#include "list.h"\nint main() { return 3; }\n' >"$dir/main.cpp"
