@@ -1,5 +1,5 @@
 // listcheck: checks the list type's axioms and shows one verdict per axiom.
-// It ignores its arguments and reads no files and no environment.
+// It takes no arguments and reads no files and no environment.
 
 // All of its headers but the list type's, in the one list that a grading
 // precompiles.
@@ -50,4 +50,12 @@ int Run() {
 
 }  // namespace
 
-int main() { return Run<undertest::UnderTest>(); }
+int main(int argc, char** /*argv*/) {
+  // A folder named here would not be the list type checked: four verdicts
+  // of the list type built in would read as that folder's.
+  if (argc > 1) {
+    console::WriteErrorLine(checker::kNoArguments);
+    return 2;
+  }
+  return Run<undertest::UnderTest>();
+}

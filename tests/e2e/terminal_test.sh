@@ -238,6 +238,16 @@ case $case_name in
     finish 0
     holds_plain_report "$work/report.txt"
     ;;
+  arguments_refused)
+    # A folder named on the command line is not what the bench checks: no
+    # verdicts, one line that names the command that checks a folder.
+    timeout 10 setsid -w "$listcheck" "$work" </dev/null >"$work/out" 2>"$work/err"
+    status=$?
+    [ "$status" = 2 ] || fail "exit status $status, want 2"
+    [ ! -s "$work/out" ] || fail "it wrote: $(cat "$work/out")"
+    [ "$(cat "$work/err")" = "listcheck: argumentumot nem vár, a vele fordított lista-típust ellenőrzi; egy mappáét: listcheck-grade MAPPA" ] ||
+      fail "it said: $(cat "$work/err")"
+    ;;
   no_terminal)
     timeout 10 setsid -w "$listcheck" </dev/null >"$work/out"
     status=$?
