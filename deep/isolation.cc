@@ -91,6 +91,31 @@ std::string PlaceOf(std::string_view frame) {
   return std::string(place);
 }
 
+// `label` and the place and function of the first frame after `from` in
+// the implementation's own `sources` ("list.cpp:65 (InsertAfter(List&,
+// ElementText const&))"); "" where no frame is there. A frame reads
+// "#N 0xADDRESS in FUNCTION PATH:LINE", and FUNCTION may hold spaces.
+std::string OwnFrame(std::string_view output, std::size_t from,
+                     std::string_view sources, std::string_view label) {
+  if (sources.empty()) return "";
+  // The frames of one stack, up to the blank line after them.
+  const std::size_t end = std::min(output.find("\n\n", from), output.size());
+  for (std::size_t at = output.find("    #", from); at < end;
+       at = output.find("    #", at + 1)) {
+    const std::string_view frame = Line(output, at);
+    const std::size_t path = frame.find(sources);
+    if (path == std::string_view::npos) continue;
+    std::string words = std::string(label) + PlaceOf(frame);
+    if (const std::size_t in = frame.find(" in "); in + 4 < path) {
+      std::string_view function = frame.substr(in + 4, path - in - 4);
+      while (function.ends_with(' ')) function.remove_suffix(1);
+      if (!function.empty()) words += " (" + std::string(function) + ")";
+    }
+    return words;
+  }
+  return "";
+}
+
 struct Kind {
   std::string_view name;
   std::string_view words;
@@ -258,21 +283,12 @@ std::string SanitizerFinding(std::string_view output,
       words = std::string(kind.words) + " (" + std::string(name) + ")";
     }
   }
-  // The first frame in the implementation's own sources.
-  for (std::size_t at = output.find("    #", report);
-       at != std::string_view::npos; at = output.find("    #", at + 1)) {
-    const std::string_view frame = Line(output, at);
-    if (!sources.empty() && frame.find(sources) != std::string_view::npos) {
-      const std::size_t in = frame.find(" in ");
-      std::string function;
-      if (in != std::string_view::npos) {
-        const std::string_view rest = frame.substr(in + 4);
-        function = std::string(rest.substr(0, rest.find(' ')));
-      }
-      words += ", a lista-típus forrásában: " + PlaceOf(frame);
-      if (!function.empty()) words += " (" + function + ")";
-      break;
-    }
+  // Where the implementation's own code made the access, and for memory
+  // already freed, where it freed it.
+  words += OwnFrame(output, report, sources, ", a lista-típus forrásában: ");
+  if (const std::size_t freed = output.find("freed by thread", report);
+      freed != std::string_view::npos) {
+    words += OwnFrame(output, freed, sources, ", felszabadítva: ");
   }
   return words;
 }

@@ -99,7 +99,9 @@ BatchOutcome ReceiveBatch(Isolation& isolation);
 void StopServer(Isolation& isolation);
 
 // What a sanitizer's report says, in Hungarian words, with the first line
-// of the implementation's sources it names; "" when `output` holds none.
+// of the implementation's sources (below the folder `sources`) it names,
+// and for freed memory the line that freed it; "" when `output` holds
+// none.
 std::string SanitizerFinding(std::string_view output, std::string_view sources);
 
 // The runner of the deep check: programs in the server, which it starts on

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "deep/isolation.h"
 #include "deep/links.h"
 #include "deep/replay.h"
 #include "deep/run.h"
@@ -612,5 +613,79 @@ TEST(CxxLiteralTest, WritesBytesAsCompilersReadThem) {
             "\"\\x3f\\x3f=\"");
   EXPECT_EQ(deep::CxxLiteral("ő"), "\"ő\"");
 }
+
+struct SanitizerCase {
+  std::string name;
+  std::string output;
+  std::string words;
+};
+
+class SanitizerTest : public ::testing::TestWithParam<SanitizerCase> {};
+
+TEST_P(SanitizerTest, SaysWhatAndWhereInTheirSources) {
+  EXPECT_EQ(deep::SanitizerFinding(GetParam().output, "/home/anna/lista/"),
+            GetParam().words);
+}
+
+// An AddressSanitizer report, as the fenced server's output holds it.
+std::string AddressReport(std::string_view kind, std::string_view access,
+                          std::string_view freed) {
+  std::string out =
+      "=================================================\n"
+      "==321==ERROR: AddressSanitizer: " +
+      std::string(kind) +
+      " on address 0x612000000448 at pc 0x55 bp 0x7f sp 0x7e\n"
+      "READ of size 8 at 0x612000000448 thread T0\n" +
+      std::string(access) + "\n";
+  if (!freed.empty()) {
+    out +=
+        "0x612000000448 is located 8 bytes inside of 24-byte region\n"
+        "freed by thread T0 here:\n" +
+        std::string(freed) + "\n";
+  }
+  return out;
+}
+
+constexpr std::string_view kServeFrame =
+    "    #1 0x5555 in serve::Main(int, char**) /work/kit/serve/serve.cc:186\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, SanitizerTest,
+    ::testing::Values(
+        SanitizerCase{
+            "UseAfterFreeNamesTheUseAndTheFree",
+            AddressReport(
+                "heap-use-after-free",
+                "    #0 0x5555 in InsertAfter(List&, ElementText const&) "
+                "/home/anna/lista/list.cpp:65\n" +
+                    std::string(kServeFrame),
+                "    #0 0x7fff in operator delete(void*, unsigned long) "
+                "asan_new_delete.cpp:164\n"
+                "    #1 0x5555 in Clear(List&) /home/anna/lista/list.cpp:90\n"),
+            "felszabadított memória használata (heap-use-after-free), a "
+            "lista-típus forrásában: list.cpp:65 (InsertAfter(List&, "
+            "ElementText const&)), felszabadítva: list.cpp:90 (Clear(List&))"},
+        SanitizerCase{
+            "AnAccessOutsideTheirSourcesIsNotPlacedInAnother",
+            AddressReport("heap-use-after-free", std::string(kServeFrame),
+                          "    #1 0x5555 in Clear(List&) "
+                          "/home/anna/lista/list.cpp:90\n"),
+            "felszabadított memória használata (heap-use-after-free), "
+            "felszabadítva: list.cpp:90 (Clear(List&))"},
+        SanitizerCase{"AnOverflowHasNoFree",
+                      AddressReport("heap-buffer-overflow",
+                                    "    #0 0x5555 in ReadCurrent(List&) "
+                                    "/home/anna/lista/list.cpp:40:12\n",
+                                    ""),
+                      "olvasás vagy írás a lefoglalt terület határán túl "
+                      "(heap-buffer-overflow), a lista-típus forrásában: "
+                      "list.cpp:40 (ReadCurrent(List&))"},
+        SanitizerCase{"UndefinedBehaviourIsPlacedByItsLine",
+                      "/home/anna/lista/list.cpp:12:5: runtime error: "
+                      "signed integer overflow\n",
+                      "nem definiált viselkedés: signed integer overflow "
+                      "(list.cpp:12)"},
+        SanitizerCase{"NoReportIsNothing", "Segmentation fault\n", ""}),
+    tests::CaseName());
 
 }  // namespace
