@@ -42,6 +42,10 @@ inline constexpr std::string_view kReasonAbort =
 // "a lista-típus 5 másodperc alatt sem tért vissza" (kCheckSeconds)
 inline constexpr std::string_view kReasonTimeout =
     "a lista-t\xA1pus 5 m\xA0sodperc alatt sem t\x82rt vissza";
+// "a sanitizer hibát talált (jelentése a szabványos hibakimeneten)"
+inline constexpr std::string_view kReasonSanitizer =
+    "a sanitizer hib\xA0t tal\xA0lt (jelent\x82se a szabv\xA0nyos "
+    "hibakimeneten)";
 // "a lista-típus befejezte a programot (exit)"
 inline constexpr std::string_view kReasonExit =
     "a lista-t\xA1pus befejezte a programot (exit)";

@@ -2,7 +2,9 @@
 // (a recursion without end overflows the normal one), alarm for a check
 // that does not return, atexit for a list type that calls exit. Everything
 // the handlers do is async-signal-safe: the console writes with write(2)
-// from buffers the last line end emptied.
+// from buffers the last line end emptied. Built with the sanitizers, their
+// report's end names the check too, as the sanitizer would end the
+// process with a status of its own.
 
 #include "checker/unfinished.h"
 
@@ -15,6 +17,18 @@
 
 #include "checker/report.h"
 #include "checker/texts.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LISTCHECK_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define LISTCHECK_SANITIZED 1
+#endif
+#ifdef LISTCHECK_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace checker {
 namespace {
@@ -58,6 +72,12 @@ extern "C" void OnExit() {
   if (check_under_way != 0) SayUnfinished(check_under_way, kReasonExit);
 }
 
+#ifdef LISTCHECK_SANITIZED
+extern "C" void OnSanitizerReport() {
+  if (check_under_way != 0) SayUnfinished(check_under_way, kReasonSanitizer);
+}
+#endif
+
 }  // namespace
 
 void WatchChecks() {
@@ -73,6 +93,9 @@ void WatchChecks() {
     ::sigaction(fatal.number, &action, nullptr);
   }
   static_cast<void>(std::atexit(OnExit));
+#ifdef LISTCHECK_SANITIZED
+  __sanitizer_set_death_callback(OnSanitizerReport);
+#endif
 }
 
 void CheckStarts(std::int16_t number) {

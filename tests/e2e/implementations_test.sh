@@ -472,6 +472,8 @@ case $case_name in
     from student
     edit list.cpp 's/^  return list.current->next == nullptr;/  ListNode* copy = new ListNode(*list.current);\n  delete copy;\n  return copy->next == nullptr;/'
     must_build -DLISTCHECK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    expect_unfinished "1=Igaz 2=Igaz 3=Igaz " \
+      "$(unfinished 5 "a sanitizer hibát talált (jelentése a szabványos hibakimeneten)")"
     expect_deep_reports "" "lépésnél (IsLast) a sanitizer hibát talált:" \
       "felszabadított memória használata (heap-use-after-free), a lista-típus forrásában: list.cpp:32 (IsLast(List&)), felszabadítva: list.cpp:31 (IsLast(List&))" \
       "A sanitizer teljes jelentése:"
