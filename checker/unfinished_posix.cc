@@ -17,15 +17,8 @@
 
 #include "checker/report.h"
 #include "checker/texts.h"
+#include "undertest/sanitizers.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LISTCHECK_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define LISTCHECK_SANITIZED 1
-#endif
 #ifdef LISTCHECK_SANITIZED
 #include <sanitizer/common_interface_defs.h>
 #endif

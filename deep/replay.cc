@@ -808,6 +808,10 @@ std::string BuildCommands(std::string_view file, const wire::Names& names) {
   if (!names.c_header) gcc += " -std=c++20";
   gcc += " -I" + ShellWord(names.include_dir);
   if (names.has_main) gcc += " -Dmain=listcheck_their_main";
+  // The error the sanitizers found shows only under them.
+  if (names.sanitized) {
+    gcc += " -g -fsanitize=address,undefined -fno-sanitize-recover=all";
+  }
   gcc += " " + ShellWord(file);
   if (names.c_header) gcc += " -x c";
   for (const std::string& source : sources) gcc += " " + ShellWord(source);

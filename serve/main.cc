@@ -6,6 +6,7 @@
 // All of its headers but the list type's, in the one list that a grading
 // precompiles.
 #include "serve/entry_headers.h"
+#include "undertest/sanitizers.h"
 
 // This file is optimised (CMakeLists.txt), but the list type's own inline
 // code in it is not, like its sources: a loop that never ends still hangs,
@@ -60,6 +61,9 @@ wire::Subject SubjectUnderTest() {
     subject.names = NamesOf<Implementation>();
     subject.has_empty_list = Implementation::kHasEmptyList;
     subject.source_dir = Implementation::kSourceDir;
+#ifdef LISTCHECK_SANITIZED
+    subject.names.sanitized = true;
+#endif
   }
   return subject;
 }

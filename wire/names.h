@@ -34,6 +34,7 @@ struct Names {
   std::string sources;  // one a line
   bool c_header = false;
   bool has_main = false;
+  bool sanitized = false;  // built with the sanitizers, as the replay is then
 };
 
 inline bool TakesPointer(const Names& names, model::Operation operation) {

@@ -347,6 +347,7 @@ std::string EncodeReady(const Subject& subject) {
   out.Text(names.sources);
   out.Flag(names.c_header);
   out.Flag(names.has_main);
+  out.Flag(names.sanitized);
   out.Flag(subject.has_empty_list);
   out.Text(subject.source_dir);
   return Framed(kReady, out);
@@ -392,6 +393,7 @@ std::optional<Subject> DecodeSubject(std::string_view body) {
   names.sources = in.Text();
   names.c_header = in.Flag();
   names.has_main = in.Flag();
+  names.sanitized = in.Flag();
   subject.has_empty_list = in.Flag();
   subject.source_dir = in.Text();
   const bool known_shape =

@@ -477,6 +477,16 @@ case $case_name in
     expect_deep_reports "" "lépésnél (IsLast) a sanitizer hibát talált:" \
       "felszabadított memória használata (heap-use-after-free), a lista-típus forrásában: list.cpp:32 (IsLast(List&)), felszabadítva: list.cpp:31 (IsLast(List&))" \
       "A sanitizer teljes jelentése:"
+    # The printed replay is built with the sanitizers too, and shows it.
+    deep --replay "$work/replay.cpp"
+    command=$(grep -m 1 '^  g++ ' "$work/deep.out")
+    [[ $command == *" -fsanitize=address,undefined "* ]] ||
+      fail "the replay is not built with the sanitizers: $command"
+    (cd "$work" && bash -c "$command" >"$work/replay.out" 2>&1)
+    status=$?
+    [ "$status" = 1 ] || fail "the replay program exit status $status, want 1"
+    grep -q "ERROR: AddressSanitizer: heap-use-after-free" "$work/replay.out" ||
+      fail "the replay does not show the use after free: $(tail -n 5 "$work/replay.out")"
     ;;
   slow_sanitizer_report)  # the report outlasts the step's time limit
     from student
