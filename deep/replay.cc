@@ -801,6 +801,29 @@ std::string ReplayProgram(std::span<const model::Program> programs,
   return out;
 }
 
+std::string SanitizerBuildCommand(const wire::Names& names) {
+#ifdef _WIN32
+  static_cast<void>(names);
+  return "";
+#else
+  if (names.sanitized) return "";
+  const std::string_view kit = LISTCHECK_KIT_SOURCE;
+  std::string command = "cmake -S " + ShellWord(kit) + " -B listcheck-sanitize";
+  // The kit's own list type is the one built when no folder is named.
+  if (names.include_dir != kit) {
+    command += " -DLISTCHECK_LIST_DIR=" + ShellWord(names.include_dir) +
+               " -DLISTCHECK_LIST_HEADER=" + ShellWord(names.header);
+    if (!names.list_namespace.empty()) {
+      command += " -DLISTCHECK_LIST_NAMESPACE=" + names.list_namespace;
+    }
+  }
+  return command +
+         " -DLISTCHECK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "
+         "-DLISTCHECK_TESTS=OFF && cmake --build listcheck-sanitize --target "
+         "listcheck-deep && listcheck-sanitize/deep/listcheck-deep";
+#endif
+}
+
 std::string BuildCommands(std::string_view file, const wire::Names& names) {
   const std::vector<std::string> sources = model::SplitLines(names.sources);
   std::string gcc = "g++";

@@ -38,6 +38,12 @@ std::string ReplayProgram(std::span<const model::Program> programs,
 // sources, for g++ and for MSVC's cl, one per line and indented.
 std::string BuildCommands(std::string_view file, const wire::Names& names);
 
+// The commands that build this deep check for the list type with the
+// sanitizers, in the folder listcheck-sanitize here, and run it; "" where
+// the server was built with them already, or on Windows, where the kit's
+// builds have none.
+std::string SanitizerBuildCommand(const wire::Names& names);
+
 // A C++ string literal of `bytes`.
 std::string CxxLiteral(std::string_view bytes);
 

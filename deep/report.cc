@@ -181,6 +181,15 @@ std::string SteadyReport(std::size_t number, std::uint64_t seed,
         "önmagát hívó függvény (bejárás, másolás, felszabadítás) nem fér el "
         "benne.");
   }
+  if (difference.failure == Failure::kCrashed) {
+    if (const std::string sanitized = SanitizerBuildCommand(names);
+        !sanitized.empty()) {
+      out +=
+          "Ha memóriahiba, a sanitizerekkel fordított mély ellenőrzés "
+          "megnevezi:\n  " +
+          sanitized + "\n";
+    }
+  }
   out += Rerun(seed, found, found.index);
   out += "C++ részlet, amely megismétli, a lista-típus saját neveivel:\n";
   out += ReplayFragment(program, difference, names);

@@ -327,6 +327,16 @@ case $case_name in
     expect_deep_reports "" "lépésnél (InsertBefore(" "a lista-típus összeomlott:" "  $deep_segv" \
       "--seed 1 --programs"
     expect_replay_stops "a lista-típus összeomlott:" "  memóriahiba (SIGSEGV)"
+    # The build with the sanitizers that the report suggests, as printed.
+    if [ -z "$exe" ]; then
+      command=$(grep -m 1 -A 1 '^Ha memóriahiba, a sanitizerekkel' "$work/deep.out" | tail -n 1)
+      [ -n "$command" ] || fail "the report suggests no build with the sanitizers"
+      (cd "$work" && timeout 900 bash -c "$command" >"$work/sanitized.out" 2>&1)
+      status=$?
+      [ "$status" = 1 ] || { tail -n 20 "$work/sanitized.out"; fail "the suggested build ended with $status, want 1"; }
+      grep -qF "a sanitizer hibát talált:" "$work/sanitized.out" ||
+        fail "the build with the sanitizers does not name the error: $(grep -m 3 lépésnél "$work/sanitized.out")"
+    fi
     ;;
   loop_in_next)
     from student
