@@ -31,7 +31,7 @@ installed_files() {
       share/listcheck/cmake/listcheckConfig.cmake \
       share/listcheck/cmake/listcheckConfigVersion.cmake
     git -C "$root" ls-files CMakeLists.txt LICENSE README.md cmake list \
-      undertest model console checker wire fence serve deep grade packaging |
+      undertest model console checker utf8 wire fence serve deep grade packaging |
       sed 's|^|share/listcheck/|'
   } | sort
 }
