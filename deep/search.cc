@@ -206,6 +206,7 @@ struct Search {
         // the batch one at a time, step by step.
         const std::size_t start =
             outcome.findings.empty() ? 0 : outcome.findings.back().index + 1;
+        const std::size_t faults_before = result.faults.size();
         bool found = false;
         for (std::size_t i = start; i < current.programs.size(); ++i) {
           if (std::optional<Difference> difference =
@@ -231,6 +232,12 @@ struct Search {
         }
         if (!outcome.died) {
           batch_size = std::max<std::size_t>(1, batch_size / 2);  // slow
+          // A batch that hung cost a step's limit and a child. Where it
+          // showed no new fault (a program that hangs after a difference
+          // already found stops there when run step by step), it counts
+          // as a repeat: a list type whose every program ends so would
+          // cost a second a program.
+          if (result.faults.size() == faults_before) ++deadly_repeats;
         }
       }
       if (resend) {

@@ -6,7 +6,8 @@
 // children, up to kMaxFaults. Two differences are one fault when the same
 // operation breaks the same rule (FaultKey); a program that shows a fault
 // already found costs only its reply. Programs that end the child cost a new
-// child each, so the run stops looking after kMaxDeadlyRepeats of those.
+// child each, and a batch that hangs a step's limit too, so the run stops
+// looking after kMaxDeadlyRepeats of those that show no new fault.
 
 #ifndef LISTCHECK_DEEP_SEARCH_H_
 #define LISTCHECK_DEEP_SEARCH_H_

@@ -338,6 +338,19 @@ case $case_name in
         fail "the build with the sanitizers does not name the error: $(grep -m 3 lépésnél "$work/sanitized.out")"
     fi
     ;;
+  ring_of_one)  # the first element links to itself both ways: walks never end
+    from student
+    edit list.cpp '0,/^    node->next = nullptr;$/s//    node->next = node;/'
+    edit list.cpp '0,/^    node->previous = nullptr;$/s//    node->previous = node;/'
+    must_build
+    # Every program that walks hangs after the difference: the run ends
+    # within the test's limit all the same.
+    expect_deep_reports "--replay $work/replay.cpp" "lépésnél (InsertAfter(\"a\")) a lista szerkezete a lépés után eltér:" \
+      "  az első elem previous mezője nem üres" "next: a(z) 1. (kör)"
+    expect_replay_fails
+    grep -qxF "  az első elem previous mezője nem üres" "$work/replay.out" ||
+      fail "the replay does not say what the report says"
+    ;;
   loop_in_next)
     from student
     edit list.cpp 's/^void Next(List& list) {/void Next(List\& list) {\n  while (list.count > 1) {\n  }/'
