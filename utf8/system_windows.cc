@@ -84,10 +84,22 @@ void Write(std::FILE* stream, std::string_view text) {
     static_cast<void>(std::fflush(stream));
     return;
   }
+  // In pieces: older consoles refuse a write of much more than 32 KiB,
+  // and a piece never ends inside a character's surrogate pair.
+  constexpr std::size_t kPiece = 8192;
   const std::wstring wide = Wide(text);
-  DWORD written = 0;
-  WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written,
-                nullptr);
+  for (std::size_t at = 0; at < wide.size();) {
+    std::size_t size = std::min(kPiece, wide.size() - at);
+    if (at + size < wide.size() && IS_HIGH_SURROGATE(wide[at + size - 1])) {
+      --size;
+    }
+    DWORD written = 0;
+    if (WriteConsoleW(handle, wide.data() + at, static_cast<DWORD>(size),
+                      &written, nullptr) == FALSE) {
+      return;
+    }
+    at += size;
+  }
 }
 
 }  // namespace utf8
