@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,34 @@ struct Search {
     progress.Say("a(z) " + std::to_string(result.faults.size() + 1) +
                  ". eltérés legkisebb programjának keresése…");
     result.faults.push_back(Examine(index, program, difference));
+    // The search goes on: the line says so, not the shrinking done.
+    SayRunning();
+  }
+
+  void SayRunning() {
+    std::string line = Running();
+    if (!result.faults.empty()) {
+      line += ", " + std::to_string(result.faults.size()) + " eltérés";
+    }
+    progress.Say(line + "…");
+  }
+
+  // What the search is running, for the progress line.
+  [[nodiscard]] std::string Running() const {
+    switch (phase) {
+      case Phase::kSaved:
+        return "az elmentett programok futnak";
+      case Phase::kShort:
+        return "a legfeljebb " + std::to_string(options.short_steps) +
+               " lépéses programok futnak";
+      case Phase::kRandom:
+        return "a véletlen programok futnak";
+      case Phase::kLists:
+        return "a többlistás programok futnak";
+      case Phase::kLong:
+        return "a hosszú programok futnak";
+    }
+    return "";
   }
 
   void RunSaved() {
@@ -269,12 +298,15 @@ struct Search {
       RandomSource source{std::mt19937_64(options.seed ^ kListsSeed),
                           kListsPrograms, true};
       phase = Phase::kLists;
+      // Where a line is up, it no longer shows the random programs' count.
+      if (progress.width != 0) SayRunning();
       RunBatches(source, 0);
       result.lists_programs = kListsPrograms - source.left;
     }
     if (!Done()) {
       LongSource source;
       phase = Phase::kLong;
+      if (progress.width != 0) SayRunning();
       RunBatches(source, 0);
       result.long_programs = source.made;
     }
