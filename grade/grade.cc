@@ -210,6 +210,14 @@ Ran Build(const Kit& kit, const std::string& build,
         "--config", "Debug",   "--target"};
     command.insert(command.end(), targets.begin(), targets.end());
 #ifdef _WIN32
+    // MSBuild keeps its nodes for later builds unless told, and another
+    // job's build may be one of them: a node would then be ended with the
+    // job of the command that started it.
+    if (ReadFile(utf8::Text(utf8::Path(build) / "CMakeCache.txt"))
+            .find("\nCMAKE_GENERATOR:INTERNAL=Visual Studio") !=
+        std::string::npos) {
+      command.insert(command.end(), {"--", "/nodeReuse:false"});
+    }
     // Each tree's own PDB server (Visual Studio's compiler starts one): a
     // server shared with another job's build would be ended with this
     // command's job, and that build with it.

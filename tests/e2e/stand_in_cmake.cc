@@ -5,9 +5,11 @@
 // puts them (checker\Debug\, deep\Debug\), those of them that were built. A
 // name with nothing built fails as a compiler would; the name "stuck" never
 // ends; the name "lingering" leaves a process behind, as a build server
-// does, "cmake -E sleep 600". A source folder without CMakeLists.txt fails as
-// CMake would, and each configure writes its source folder to
-// %LISTCHECK_STAND_IN_LOG%, where that is set.
+// does, "cmake -E sleep 600". Configuring writes the CMakeCache.txt of
+// Visual Studio's generator, and a build without MSBuild's /nodeReuse:false
+// fails. A source folder without CMakeLists.txt fails as CMake would, and
+// each configure writes its source folder to %LISTCHECK_STAND_IN_LOG%,
+// where that is set.
 //   cmake -S SOURCE -B BUILD [-DLISTCHECK_LIST_DIR=FOLDER] ...
 //   cmake --build BUILD --config Debug ...
 //   cmake -E env NAME=VALUE... cmake --build ...
@@ -60,6 +62,10 @@ int Configure(const std::vector<std::string>& words) {
   }
   fs::create_directories(utf8::Path(build));
   std::ofstream(utf8::Path(build) / "list_name.txt") << name;
+  // As Visual Studio's generator leaves it, whose builds run MSBuild.
+  std::ofstream(utf8::Path(build) / "CMakeCache.txt")
+      << "# This is the CMakeCache file.\n"
+         "CMAKE_GENERATOR:INTERNAL=Visual Studio 17 2022\n";
   return 0;
 }
 
@@ -85,6 +91,12 @@ int Build(const std::vector<std::string>& words) {
   bool debug = false;
   for (std::size_t i = 0; i + 1 < words.size(); ++i) {
     debug |= words[i] == "--config" && words[i + 1] == "Debug";
+  }
+  if (std::ranges::find(words, "/nodeReuse:false") == words.end()) {
+    std::printf(
+        "stand-in cmake: MSBuild would keep its nodes for later "
+        "builds (no /nodeReuse:false)\n");
+    return 1;
   }
   std::string name;
   std::ifstream names(build / "list_name.txt");
