@@ -199,6 +199,21 @@ case $case_name in
       fail "warnings shown for sources the compiler has nothing to say of"
     [ ! -s "$work/bench.err" ] || fail "the bench said: $(cat "$work/bench.err")"
     ;;
+  visual_studio_project)  # lista.h beside Visual Studio's own headers, a main, the project files
+    from student
+    mv "$dir/list.h" "$dir/lista.h"
+    edit list.cpp 's/^#include "list.h"$/#include "pch.h"\n#include "lista.h"/'
+    printf '#pragma once\n#include "framework.h"\n' >"$dir/pch.h"
+    printf '#pragma once\n#include <cstdio>\n' >"$dir/framework.h"
+    printf '#pragma once\n' >"$dir/targetver.h"
+    printf '#include "pch.h"\n' >"$dir/pch.cpp"
+    printf '#include "pch.h"\n#include "lista.h"\nint main() { return Length(EmptyList); }\n' >"$dir/main.cpp"
+    printf 'Microsoft Visual Studio Solution File, Format Version 12.00\n' >"$dir/lista.sln"
+    printf '<?xml version="1.0" encoding="utf-8"?>\n<Project/>\n' >"$dir/lista.vcxproj"
+    must_build  # with pch.h or framework.h taken, no List would be found
+    expect_verdicts "$all_hold"
+    expect_deep_agrees
+    ;;
   header_only)  # the definitions in the header, and no source at all
     from student
     into_header
