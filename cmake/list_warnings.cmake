@@ -6,9 +6,14 @@
 # the head of its report. A source that does not compile is the build's to
 # report, not this script's.
 #   cmake -DCXX=... -DCC=... -DDIR=... -DCXX_SOURCES=... -DC_SOURCES=...
-#         -DOBJECT=... -DOUT=... -P list_warnings.cmake
+#         -DOBJECT=... -DOUT=... [-DSUPPLIED=...] -P list_warnings.cmake
+# SUPPLIED: the folder of the empty precompiled headers the folder lacks.
 cmake_minimum_required(VERSION 3.25)
 set(said "")
+set(includes -I "${DIR}")
+if(SUPPLIED)
+  list(APPEND includes -I "${SUPPLIED}")
+endif()
 foreach(kind IN ITEMS c++ c)
   if(kind STREQUAL "c++")
     set(compiler "${CXX}")
@@ -22,7 +27,7 @@ foreach(kind IN ITEMS c++ c)
   foreach(source IN LISTS sources)
     execute_process(
       COMMAND "${compiler}" ${standard} -O2 -Wall -Wextra
-        -fdiagnostics-color=never -I "${DIR}" -Dmain=listcheck_their_main
+        -fdiagnostics-color=never ${includes} -Dmain=listcheck_their_main
         -c "${source}" -o "${OBJECT}"
       OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
     string(APPEND said "${output}${errors}")

@@ -313,6 +313,7 @@ int Run(const Options& options) {
   const wire::Subject subject = runner.isolation.subject;
   utf8::Write(stdout,
               CompilerWarnings(WarningsBeside(runner.isolation.server[0])));
+  utf8::Write(stdout, SuppliedHeaders(subject.names.supplied));
   if (!subject.has_empty_list) utf8::Write(stdout, kNoEmptyListNote);
   Progress progress = ProgressOnTerminal();
   const SearchResult result = FindFaults(runner, search, progress);

@@ -830,6 +830,7 @@ std::string BuildCommands(std::string_view file, const wire::Names& names) {
   // -std=c++20 would be a warning for the C sources.
   if (!names.c_header) gcc += " -std=c++20";
   gcc += " -I" + ShellWord(names.include_dir);
+  if (!names.supplied_dir.empty()) gcc += " -I" + ShellWord(names.supplied_dir);
   if (names.has_main) gcc += " -Dmain=listcheck_their_main";
   // The error the sanitizers found shows only under them.
   if (names.sanitized) {
@@ -844,6 +845,7 @@ std::string BuildCommands(std::string_view file, const wire::Names& names) {
   // MSVC reads the source as UTF-8 only when told; it compiles .c as C.
   std::string cl =
       "cl /nologo /utf-8 /EHsc /std:c++20 /I" + CmdWord(names.include_dir);
+  if (!names.supplied_dir.empty()) cl += " /I" + CmdWord(names.supplied_dir);
   if (names.has_main) cl += " /Dmain=listcheck_their_main";
   cl += " " + CmdWord(file);
   for (const std::string& source : sources) cl += " " + CmdWord(source);

@@ -280,6 +280,20 @@ std::string Wrapped(const std::string& text) {
   return out + line + "\n";
 }
 
+std::string SuppliedHeaders(std::string_view supplied) {
+  const std::vector<std::string> names = model::SplitLines(supplied);
+  if (names.empty()) return "";
+  std::string listed;
+  for (const std::string& name : names) {
+    if (!listed.empty()) listed += " és a(z) ";
+    listed += name;
+  }
+  return Wrapped("A mappából hiányzik a(z) " + listed +
+                 ", amelyet a forrása beemel: a fordítás egy üreset tett "
+                 "a helyére, mert a Visual Studio előre fordított fejléce a "
+                 "lista-típusból semmit sem tartalmaz.");
+}
+
 std::string CompilerWarnings(std::string_view said) {
   constexpr std::size_t kMostLines = 30;
   std::vector<std::string> lines = model::SplitLines(said);

@@ -45,6 +45,11 @@ std::string FaultLine(const FoundFault& found);
 // when it warned of nothing.
 std::string CompilerWarnings(std::string_view said);
 
+// The line that says which of Visual Studio's precompiled headers the
+// folder lacked (`supplied`, one a line) and the build took empty; ""
+// for none.
+std::string SuppliedHeaders(std::string_view supplied);
+
 // The programs of the faults found, to be saved and replayed.
 std::vector<model::Program> ProgramsOf(const SearchResult& result);
 

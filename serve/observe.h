@@ -233,6 +233,8 @@ wire::Names NamesOf() {
   names.header = Implementation::kHeader;
   names.include_dir = Implementation::kIncludeDir;
   names.sources = Implementation::kSources;
+  names.supplied = Implementation::kSupplied;
+  names.supplied_dir = Implementation::kSuppliedDir;
   names.c_header = Implementation::kIsC;
   names.has_main = Implementation::kHasMain;
   return names;

@@ -32,6 +32,10 @@ struct Names {
   std::string header;
   std::string include_dir;
   std::string sources;  // one a line
+  // Visual Studio's precompiled headers that the folder lacks, one a line,
+  // and the folder of the empty ones the build took instead.
+  std::string supplied;
+  std::string supplied_dir;
   bool c_header = false;
   bool has_main = false;
   bool sanitized = false;  // built with the sanitizers, as the replay is then

@@ -345,6 +345,8 @@ std::string EncodeReady(const Subject& subject) {
   out.Text(names.header);
   out.Text(names.include_dir);
   out.Text(names.sources);
+  out.Text(names.supplied);
+  out.Text(names.supplied_dir);
   out.Flag(names.c_header);
   out.Flag(names.has_main);
   out.Flag(names.sanitized);
@@ -391,6 +393,8 @@ std::optional<Subject> DecodeSubject(std::string_view body) {
   names.header = in.Text();
   names.include_dir = in.Text();
   names.sources = in.Text();
+  names.supplied = in.Text();
+  names.supplied_dir = in.Text();
   names.c_header = in.Flag();
   names.has_main = in.Flag();
   names.sanitized = in.Flag();
@@ -403,6 +407,7 @@ std::optional<Subject> DecodeSubject(std::string_view body) {
       !IsCodeName(names.list_namespace) || names.empty_list.empty() ||
       !IsCodeName(names.empty_list) || !IsPathText(names.header) ||
       !IsPathText(names.include_dir) || !IsPathText(names.sources) ||
+      !IsPathText(names.supplied) || !IsPathText(names.supplied_dir) ||
       !IsPathText(subject.source_dir)) {
     return std::nullopt;
   }
