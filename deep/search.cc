@@ -262,11 +262,14 @@ struct Search {
         if (!outcome.died) {
           batch_size = std::max<std::size_t>(1, batch_size / 2);  // slow
           // A batch that hung cost a step's limit and a child. Where it
-          // showed no new fault (a program that hangs after a difference
-          // already found stops there when run step by step), it counts
-          // as a repeat: a list type whose every program ends so would
-          // cost a second a program.
-          if (result.faults.size() == faults_before) ++deadly_repeats;
+          // showed no new fault after one was found (a program that hangs
+          // after a known difference stops there when run step by step),
+          // it counts as a repeat: a list type whose every program ends so
+          // would cost a second a program. With none found yet, it is a
+          // slow list type, whose programs all must run.
+          if (!result.faults.empty() && result.faults.size() == faults_before) {
+            ++deadly_repeats;
+          }
         }
       }
       if (resend) {
