@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "deep/axioms.h"
+#include "deep/build_server.h"
 #include "deep/isolation.h"
 #include "deep/progress.h"
 #include "deep/replay.h"
@@ -21,6 +23,7 @@
 #include "deep/saved.h"
 #include "deep/search.h"
 #include "fence/child.h"
+#include "kit/build.h"
 #include "model/program.h"
 #include "model/rules.h"
 #include "utf8/paths.h"
@@ -48,11 +51,11 @@ constexpr std::uint64_t kDefaultSeed = 1;
 constexpr int kDefaultTimeoutMs = 1000;
 
 constexpr std::string_view kUsage =
-    "használat: listcheck-deep [--seed N] [--programs N] [--short N]\n"
-    "                          [--timeout MP] [--replay FÁJL.cpp]\n"
-    "                          [--failures FÁJL]\n"
-    "                          [--memory MIB] [--server PROGRAM]\n"
-    "                          [--result FÁJL] [--help]\n"
+    "használat: listcheck-deep [KAPCSOLÓK] [MAPPA]\n"
+    "A MAPPA lista-típusát (alapérték: amellyel ez a program fordult, vagy\n"
+    "ha ilyen nincs, az aktuális mappa) lefordítja a készletből, és\n"
+    "összeveti a szabályokkal. A fordítás megmarad a felhasználó\n"
+    "gyorsítótárában, így a változatlan mappát nem fordítja újra.\n"
     "  --seed N          a véletlen programok kezdőértéke (alapérték: 1)\n"
     "  --programs N      a programok száma, legalább 1 (alapérték: 20000)\n"
     "  --short N         előbb minden legfeljebb N lépéses programot futtat,\n"
@@ -66,13 +69,25 @@ constexpr std::string_view kUsage =
     "                    hozzáírja az újonnan talált eltérések programjait\n"
     "  --memory MIB      a lista-típus memóriája legfeljebb ennyi MiB, 64 és\n"
     "                    65536 között (alapérték: 2048)\n"
-    "  --server PROGRAM  a lista-típussal fordított kiszolgáló (alapérték: a\n"
-    "                    listcheck-serve e program mellett)\n"
+    "  --header NÉV      ez a fejléc deklarálja a lista-típust, ha a mappa\n"
+    "                    listcheck.conf fájlja mást nem mond\n"
+    "  --namespace NÉV   a lista-típus névtere, ha a listcheck.conf mást nem\n"
+    "                    mond\n"
+#ifndef _WIN32
+    "  --sanitize        a lista-típust az AddressSanitizerrel és az\n"
+    "                    UndefinedBehaviorSanitizerrel fordítja: egy\n"
+    "                    memóriahibánál megnevezi a hibás sort\n"
+#endif
+    "  --server PROGRAM  a lista-típussal már lefordított kiszolgáló; a MAPPA\n"
+    "                    ekkor csak a kiírt parancsokban szerepel\n"
     "  --result FÁJL     a négy axióma és a mély ellenőrzés eredménye ide,\n"
     "                    gépi olvasásra (a listcheck-grade olvassa)\n"
     "  --help            ezt írja ki\n"
+    "  --                ami utána jön, a MAPPA, akkor is, ha kötőjellel\n"
+    "                    kezdődik\n"
     "Kilépési kód: 0, ha minden program egyezett a modellel, 1 eltérésnél,\n"
-    "2 hibás parancssornál vagy olvashatatlan, írhatatlan fájlnál.\n";
+    "2 hibás parancssornál, olvashatatlan vagy írhatatlan fájlnál, vagy ha\n"
+    "a MAPPA lista-típusa nem fordult le.\n";
 
 struct Options {
   std::uint64_t seed = kDefaultSeed;
@@ -81,10 +96,15 @@ struct Options {
   int timeout_ms = kDefaultTimeoutMs;
   std::string replay;    // "" : none
   std::string failures;  // "" : none
-  std::string server;    // "" : the one beside this program
+  std::string server;    // "" : built for `folder`, or the one beside this
   std::string result;    // "" : none
+  std::string folder;    // "" : the list type of the server beside this
+  std::string header;    // "" : the folder's own, or the one found
+  std::string list_namespace;
   std::size_t memory_mib = fence::Limits{}.memory_mib;
+  bool sanitize = false;
   bool help = false;
+  std::string wrong;  // what could not be taken, to say before the usage
 };
 // Seconds with up to three decimals, "." or ",", as milliseconds.
 std::optional<int> ParseSeconds(std::string_view text) {
@@ -122,46 +142,101 @@ std::optional<std::uint64_t> ParseNumber(std::string_view text) {
   return value;
 }
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& words) {
+// A header's plain name, or a namespace's name with its "::"s.
+bool PlainName(std::string_view word, bool header) {
+  return !word.empty() && word != "." && word != ".." &&
+         std::ranges::all_of(word, [header](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+                  c == '_' || (header ? c == '.' || c == '-' : c == ':');
+         });
+}
+
+Options ParseOptions(const std::vector<std::string>& words) {
   Options options;
   const std::size_t count = words.size();
-  for (std::size_t i = 1; i < count; ++i) {
+  const auto take_folder = [&options](std::string_view word) {
+    if (!options.folder.empty()) {
+      options.wrong = "egy MAPPA kell, nem több: " + std::string(word);
+    } else if (word.empty()) {
+      options.wrong = "üres MAPPA";
+    } else {
+      options.folder = word;
+    }
+  };
+  for (std::size_t i = 1; i < count && options.wrong.empty(); ++i) {
     const std::string_view name = words[i];
     if (name == "--help" && count == 2) {
       options.help = true;
       return options;
     }
-    if (i + 1 == count) return std::nullopt;
-    const std::string_view value_text = words[++i];
-    if (name == "--timeout") {
-      const std::optional<int> timeout = ParseSeconds(value_text);
-      if (!timeout) return std::nullopt;
-      options.timeout_ms = *timeout;
+    if (name == "--") {
+      for (++i; i < count && options.wrong.empty(); ++i) take_folder(words[i]);
+      break;
+    }
+    if (!name.starts_with("--")) {
+      take_folder(name);
       continue;
     }
-    if (name == "--replay" || name == "--failures" || name == "--server" ||
-        name == "--result") {
-      if (value_text.empty()) return std::nullopt;
+#ifndef _WIN32
+    if (name == "--sanitize") {
+      options.sanitize = true;
+      continue;
+    }
+#endif
+    constexpr std::string_view kValued[] = {
+        "--seed",   "--programs", "--short",    "--timeout",
+        "--replay", "--failures", "--server",   "--result",
+        "--memory", "--header",   "--namespace"};
+    if (std::ranges::find(kValued, name) == std::end(kValued)) {
+      options.wrong = "ismeretlen kapcsoló: " + std::string(name);
+      break;
+    }
+    if (i + 1 == count) {
+      options.wrong = "a(z) " + std::string(name) + " után hiányzik az érték";
+      break;
+    }
+    const std::string_view value_text = words[++i];
+    options.wrong = "a(z) " + std::string(name) +
+                    " értéke nem jó: " + std::string(value_text);
+    if (name == "--timeout") {
+      const std::optional<int> timeout = ParseSeconds(value_text);
+      if (!timeout) break;
+      options.timeout_ms = *timeout;
+    } else if (name == "--replay" || name == "--failures" ||
+               name == "--server" || name == "--result") {
+      if (value_text.empty()) break;
       std::string& value = name == "--replay"     ? options.replay
                            : name == "--failures" ? options.failures
                            : name == "--server"   ? options.server
                                                   : options.result;
       value = value_text;
-      continue;
-    }
-    const std::optional<std::uint64_t> value = ParseNumber(value_text);
-    if (!value) return std::nullopt;
-    if (name == "--seed") {
-      options.seed = *value;
-    } else if (name == "--programs" && *value >= 1) {
-      options.programs = *value;
-    } else if (name == "--short" && *value <= kMostShortSteps) {
-      options.short_steps = static_cast<std::size_t>(*value);
-    } else if (name == "--memory" && *value >= 64 && *value <= 65536) {
-      options.memory_mib = static_cast<std::size_t>(*value);
+    } else if (name == "--header" || name == "--namespace") {
+      const bool header = name == "--header";
+      if (!PlainName(value_text, header)) break;
+      (header ? options.header : options.list_namespace) = value_text;
     } else {
-      return std::nullopt;
+      const std::optional<std::uint64_t> value = ParseNumber(value_text);
+      if (!value) break;
+      if (name == "--seed") {
+        options.seed = *value;
+      } else if (name == "--programs" && *value >= 1) {
+        options.programs = *value;
+      } else if (name == "--short" && *value <= kMostShortSteps) {
+        options.short_steps = static_cast<std::size_t>(*value);
+      } else if (name == "--memory" && *value >= 64 && *value <= 65536) {
+        options.memory_mib = static_cast<std::size_t>(*value);
+      } else {
+        break;
+      }
     }
+    options.wrong.clear();
+  }
+  if (options.wrong.empty() && !options.server.empty() &&
+      (options.sanitize || !options.header.empty() ||
+       !options.list_namespace.empty())) {
+    options.wrong =
+        "a --server kiszolgálója már lefordult: a --sanitize, a --header és "
+        "a --namespace csak fordításkor számít";
   }
   return options;
 }
@@ -173,21 +248,47 @@ bool WriteFile(const std::string& path, std::string_view text) {
   return !file.fail();
 }
 
-// The server built for the list type: listcheck-serve beside this program.
+// The server built for the list type beside this program, in a build of
+// the kit against a list type; "" where there is none, as where the judge
+// is installed.
 std::string ServerBesideThis() {
 #ifdef _WIN32
-  std::vector<wchar_t> path(32768);
-  const DWORD size =
-      GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  const std::filesystem::path self(std::wstring(path.data(), size));
-  return utf8::Text(self.parent_path() / L"listcheck-serve.exe");
+  constexpr std::string_view kServer = "listcheck-serve.exe";
 #else
-  std::error_code error;
-  const std::filesystem::path self =
-      std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "listcheck-serve";
-  return utf8::Text(self.parent_path() / "listcheck-serve");
+  constexpr std::string_view kServer = "listcheck-serve";
 #endif
+  const std::filesystem::path self = utf8::Path(kit::ThisProgram());
+  const std::filesystem::path server = self.parent_path() / utf8::Path(kServer);
+  std::error_code error;
+  if (self.empty() || !std::filesystem::is_regular_file(server, error)) {
+    return "";
+  }
+  return utf8::Text(server);
+}
+
+// This program as the user's shell finds it: by its name where the PATH
+// leads to it, by its whole path elsewhere.
+std::string ProgramToPrint() {
+  const std::string self = kit::ThisProgram();
+  const std::string on_path = kit::FindOnPath("listcheck-deep");
+  std::error_code error;
+  if (!on_path.empty() && std::filesystem::equivalent(
+                              utf8::Path(on_path), utf8::Path(self), error)) {
+    return "listcheck-deep";
+  }
+  return self.empty() ? "listcheck-deep" : CommandWord(self);
+}
+
+// Whether `path` can be written, found before a long run: a file that is
+// there is opened to append, one that is not is made and taken away.
+bool Writable(const std::string& path) {
+  std::error_code error;
+  const bool existed = std::filesystem::exists(utf8::Path(path), error);
+  std::ofstream file(utf8::Path(path), std::ios::binary | std::ios::app);
+  const bool open = file.is_open();
+  file.close();
+  if (open && !existed) std::filesystem::remove(utf8::Path(path), error);
+  return open;
 }
 
 std::string_view OutcomeWord(AxiomOutcome outcome) {
@@ -260,6 +361,44 @@ std::string ResultFile(const std::array<AxiomResult, 4>& axioms,
 }
 
 int Run(const Options& options) {
+  for (const std::string& file : {options.replay, options.result}) {
+    if (!file.empty() && !Writable(file)) {
+      utf8::Write(stderr, "listcheck-deep: " + file + ": nem írható\n");
+      return 2;
+    }
+  }
+  Invocation invocation;
+  invocation.program = ProgramToPrint();
+  invocation.folder = options.folder;
+  if (!options.header.empty()) {
+    invocation.settings = "--header " + CommandWord(options.header);
+  }
+  if (!options.list_namespace.empty()) {
+    if (!invocation.settings.empty()) invocation.settings += " ";
+    invocation.settings += "--namespace " + options.list_namespace;
+  }
+  if (options.sanitize) {
+    invocation.settings +=
+        std::string(invocation.settings.empty() ? "" : " ") + "--sanitize";
+  }
+  std::string server = options.server;
+  if (server.empty() && options.folder.empty() && !options.sanitize &&
+      options.header.empty() && options.list_namespace.empty()) {
+    server = ServerBesideThis();
+  }
+  Progress progress = ProgressOnTerminal();
+  if (server.empty()) {
+    const std::string folder = options.folder.empty() ? "." : options.folder;
+    const BuiltServer built =
+        BuildServer(folder, options.sanitize, options.header,
+                    options.list_namespace, progress);
+    if (built.server.empty()) {
+      utf8::Write(stdout, "listcheck-deep: " + folder + ": " + built.words +
+                              (built.log.empty() ? ".\n" : ":\n" + built.log));
+      return 2;
+    }
+    server = built.server;
+  }
   SearchOptions search;
   search.seed = options.seed;
   search.programs = options.programs;
@@ -274,10 +413,10 @@ int Run(const Options& options) {
     search.saved = std::move(saved.programs);
   }
   Isolated runner;
-  runner.isolation.server = {
-      options.server.empty() ? ServerBesideThis() : options.server, "--serve"};
+  runner.isolation.server = {server, "--serve"};
   runner.isolation.timeout_ms = options.timeout_ms;
   runner.isolation.limits.memory_mib = options.memory_mib;
+  if (options.sanitize) runner.isolation.limits.sanitized = true;
   // Under every report: what fenced the list type's code.
   const std::string layers =
       Wrapped(fence::LayersInForce(runner.isolation.limits));
@@ -315,7 +454,6 @@ int Run(const Options& options) {
               CompilerWarnings(WarningsBeside(runner.isolation.server[0])));
   utf8::Write(stdout, SuppliedHeaders(subject.names.supplied));
   if (!subject.has_empty_list) utf8::Write(stdout, kNoEmptyListNote);
-  Progress progress = ProgressOnTerminal();
   const SearchResult result = FindFaults(runner, search, progress);
   runner.Stop();
 
@@ -367,7 +505,7 @@ int Run(const Options& options) {
   } else {
     utf8::Write(stdout, FaultsReport(options.seed, options.programs, result,
                                      search.saved.size(), subject.names,
-                                     options.replay) +
+                                     options.replay, invocation) +
                             layers);
   }
   if (!result.faults.empty()) return 1;
@@ -377,17 +515,17 @@ int Run(const Options& options) {
 }  // namespace
 
 int RunCommand(int argc, char** argv) {
-  const std::optional<Options> options =
-      ParseOptions(utf8::Arguments(argc, argv));
-  if (!options) {
-    utf8::Write(stderr, kUsage);
+  const Options options = ParseOptions(utf8::Arguments(argc, argv));
+  if (!options.wrong.empty()) {
+    utf8::Write(stderr, "listcheck-deep: " + options.wrong + "\n" +
+                            std::string(kUsage));
     return 2;
   }
-  if (options->help) {
+  if (options.help) {
     utf8::Write(stdout, kUsage);
     return 0;
   }
-  return Run(*options);
+  return Run(options);
 }
 
 }  // namespace deep

@@ -801,26 +801,43 @@ std::string ReplayProgram(std::span<const model::Program> programs,
   return out;
 }
 
-std::string SanitizerBuildCommand(const wire::Names& names) {
+std::string CommandWord(std::string_view word) {
 #ifdef _WIN32
+  return CmdWord(word);
+#else
+  return ShellWord(word);
+#endif
+}
+
+std::string Command(const Invocation& invocation, std::string_view options) {
+  std::string command = invocation.program;
+  if (!options.empty()) command += " " + std::string(options);
+  if (!invocation.settings.empty()) command += " " + invocation.settings;
+  if (invocation.folder.empty()) return command;
+  // A folder that looks like an option is still the folder.
+  if (invocation.folder.starts_with('-')) command += " --";
+  return command + " " + CommandWord(invocation.folder);
+}
+
+std::string SanitizerCommand(const Invocation& invocation,
+                             const wire::Names& names) {
+#ifdef _WIN32
+  static_cast<void>(invocation);
   static_cast<void>(names);
   return "";
 #else
   if (names.sanitized) return "";
-  const std::string_view kit = LISTCHECK_KIT_SOURCE;
-  std::string command = "cmake -S " + ShellWord(kit) + " -B listcheck-sanitize";
-  // The kit's own list type is the one built when no folder is named.
-  if (names.include_dir != kit) {
-    command += " -DLISTCHECK_LIST_DIR=" + ShellWord(names.include_dir) +
-               " -DLISTCHECK_LIST_HEADER=" + ShellWord(names.header);
+  // A run without a folder checked the list type its server was built
+  // with: the sanitizers' build needs its folder.
+  Invocation sanitized = invocation;
+  if (sanitized.folder.empty()) {
+    sanitized.folder = names.include_dir;
+    sanitized.settings = "--header " + ShellWord(names.header);
     if (!names.list_namespace.empty()) {
-      command += " -DLISTCHECK_LIST_NAMESPACE=" + names.list_namespace;
+      sanitized.settings += " --namespace " + names.list_namespace;
     }
   }
-  return command +
-         " -DLISTCHECK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "
-         "-DLISTCHECK_TESTS=OFF && cmake --build listcheck-sanitize --target "
-         "listcheck-deep && listcheck-sanitize/deep/listcheck-deep";
+  return Command(sanitized, "--sanitize");
 #endif
 }
 

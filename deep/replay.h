@@ -38,11 +38,28 @@ std::string ReplayProgram(std::span<const model::Program> programs,
 // sources, for g++ and for MSVC's cl, one per line and indented.
 std::string BuildCommands(std::string_view file, const wire::Names& names);
 
-// The commands that build this deep check for the list type with the
-// sanitizers, in the folder listcheck-sanitize here, and run it; "" where
-// the server was built with them already, or on Windows, where the kit's
-// builds have none.
-std::string SanitizerBuildCommand(const wire::Names& names);
+// How this run was called, for the commands a report prints: the program
+// as the user's shell finds it, the folder it was given ("" for none) and
+// the options that say how to build it ("--header lista.h").
+struct Invocation {
+  std::string program = "listcheck-deep";
+  std::string folder;
+  std::string settings;
+};
+
+// `word` as the platform's shell takes it as one word: quoted where it
+// has to be.
+std::string CommandWord(std::string_view word);
+
+// The command of `invocation` with `options` (already quoted) between the
+// program and the folder.
+std::string Command(const Invocation& invocation, std::string_view options);
+
+// The command that runs this deep check on the list type's folder with the
+// server built with the sanitizers; "" where it was built with them
+// already, or on Windows, where the kit's builds have none.
+std::string SanitizerCommand(const Invocation& invocation,
+                             const wire::Names& names);
 
 // A C++ string literal of `bytes`.
 std::string CxxLiteral(std::string_view bytes);

@@ -132,30 +132,37 @@ std::string Where(const FoundFault& found) {
 
 // The command that shows program `index` of the phase `found` was found
 // in again; none for a saved program.
-std::string Rerun(std::uint64_t seed, const FoundFault& found,
-                  std::uint64_t index) {
-  const std::string with_seed = "Kezdőérték: " + std::to_string(seed) +
-                                " (újra: listcheck-deep --seed " +
-                                std::to_string(seed);
+std::string Rerun(const Invocation& invocation, std::uint64_t seed,
+                  const FoundFault& found, std::uint64_t index) {
+  const std::string seed_option = "--seed " + std::to_string(seed);
   switch (found.phase) {
     case Phase::kSaved:
       return "";
     case Phase::kShort:
-      return "Újra: listcheck-deep --short " +
-             std::to_string(found.short_steps) + " --programs 1\n";
+      return "Újra: " +
+             Command(invocation, "--short " +
+                                     std::to_string(found.short_steps) +
+                                     " --programs 1") +
+             "\n";
     case Phase::kRandom:
-      return with_seed + " --programs " + std::to_string(index) + ")\n";
+      return "Kezdőérték: " + std::to_string(seed) + " (újra: " +
+             Command(invocation,
+                     seed_option + " --programs " + std::to_string(index)) +
+             ")\n";
     // These run after the others, all of them in every run.
     case Phase::kLists:
-      return with_seed + " --short 0 --programs 1)\n";
+      return "Kezdőérték: " + std::to_string(seed) + " (újra: " +
+             Command(invocation, seed_option + " --short 0 --programs 1") +
+             ")\n";
     case Phase::kLong:
-      return "Újra: listcheck-deep --short 0 --programs 1\n";
+      return "Újra: " + Command(invocation, "--short 0 --programs 1") + "\n";
   }
   return "";
 }
 
 std::string SteadyReport(std::size_t number, std::uint64_t seed,
-                         const FoundFault& found, const wire::Names& names) {
+                         const FoundFault& found, const wire::Names& names,
+                         const Invocation& invocation) {
   const model::Program& program = found.fault.program;
   const Difference& difference = found.fault.difference;
   std::string out =
@@ -182,7 +189,7 @@ std::string SteadyReport(std::size_t number, std::uint64_t seed,
         "benne.");
   }
   if (difference.failure == Failure::kCrashed) {
-    if (const std::string sanitized = SanitizerBuildCommand(names);
+    if (const std::string sanitized = SanitizerCommand(invocation, names);
         !sanitized.empty()) {
       out +=
           "Ha memóriahiba, a sanitizerekkel fordított mély ellenőrzés "
@@ -190,7 +197,7 @@ std::string SteadyReport(std::size_t number, std::uint64_t seed,
           sanitized + "\n";
     }
   }
-  out += Rerun(seed, found, found.index);
+  out += Rerun(invocation, seed, found, found.index);
   out += "C++ részlet, amely megismétli, a lista-típus saját neveivel:\n";
   out += ReplayFragment(program, difference, names);
   out += Output(difference);
@@ -198,7 +205,8 @@ std::string SteadyReport(std::size_t number, std::uint64_t seed,
 }
 
 std::string UnsteadyReport(std::size_t number, std::uint64_t seed,
-                           const FoundFault& found) {
+                           const FoundFault& found,
+                           const Invocation& invocation) {
   const model::Program& program = found.fault.program;
   std::string out =
       std::to_string(number) + ". eltérés, " + Where(found) +
@@ -215,7 +223,7 @@ std::string UnsteadyReport(std::size_t number, std::uint64_t seed,
   } else {
     out += "Máskor, egy friss folyamatban: minden lépés egyezett a modellel.\n";
   }
-  out += Rerun(seed, found, found.index);
+  out += Rerun(invocation, seed, found, found.index);
   out += Output(found.fault.difference);
   return out;
 }
@@ -238,13 +246,14 @@ std::string Programs(const FoundFault& found) {
 }
 
 std::string LostCrashReport(std::size_t number, std::uint64_t seed,
-                            const FoundFault& found) {
+                            const FoundFault& found,
+                            const Invocation& invocation) {
   return std::to_string(number) +
          ". eltérés: a lista-típus folyamata leállt (" + found.ending + ") " +
          Programs(found) + " futása közben, de egyenként újrafuttatva " +
          "egyik sem mutatja: a viselkedése a korábbi programoktól függ " +
          "(például egy statikus változótól).\n" +
-         Rerun(seed, found, found.last) +
+         Rerun(invocation, seed, found, found.last) +
          (found.output.empty()
               ? ""
               : "A sanitizer teljes jelentése:\n" + Tail(found.output, 200));
@@ -391,8 +400,8 @@ std::string AgreementReport(std::uint64_t seed, std::size_t programs,
 
 std::string FaultsReport(std::uint64_t seed, std::uint64_t programs,
                          const SearchResult& result, std::size_t saved,
-                         const wire::Names& names,
-                         std::string_view replay_file) {
+                         const wire::Names& names, std::string_view replay_file,
+                         const Invocation& invocation) {
   std::string out = SavedLine(result, saved);
   out += "listcheck-deep: " + std::to_string(result.faults.size()) +
          " eltérés a modelltől, vagyis attól, amit a lista-típus szabályai " +
@@ -402,13 +411,13 @@ std::string FaultsReport(std::uint64_t seed, std::uint64_t programs,
     out += "\n";
     switch (found.kind) {
       case FaultKind::kSteady:
-        out += SteadyReport(i + 1, seed, found, names);
+        out += SteadyReport(i + 1, seed, found, names, invocation);
         break;
       case FaultKind::kUnsteady:
-        out += UnsteadyReport(i + 1, seed, found);
+        out += UnsteadyReport(i + 1, seed, found, invocation);
         break;
       case FaultKind::kLostCrash:
-        out += LostCrashReport(i + 1, seed, found);
+        out += LostCrashReport(i + 1, seed, found, invocation);
         break;
     }
   }
@@ -421,9 +430,13 @@ std::string FaultsReport(std::uint64_t seed, std::uint64_t programs,
   const std::string file =
       replay_file.empty() ? "replay.cpp" : std::string(replay_file);
   if (replay_file.empty()) {
-    out += "Próbaprogramot ír: listcheck-deep --seed " + std::to_string(seed) +
-           " --programs " + std::to_string(programs) + " --replay " + file +
-           "\n";
+    out +=
+        "Ez a parancs megírja a próbaprogramot, amely minden lépés után "
+        "ellenőriz:\n  " +
+        Command(invocation, "--seed " + std::to_string(seed) + " --programs " +
+                                std::to_string(programs) + " --replay " +
+                                CommandWord(file)) +
+        "\n";
   } else {
     out += "A próbaprogram, amely minden lépés után ellenőriz: " + file + "\n";
   }

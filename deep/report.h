@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "deep/replay.h"
 #include "deep/run.h"
 #include "deep/search.h"
 #include "model/program.h"
@@ -73,8 +74,8 @@ std::string AgreementReport(std::uint64_t seed, std::size_t programs,
 // program and the commands that build it.
 std::string FaultsReport(std::uint64_t seed, std::uint64_t programs,
                          const SearchResult& result, std::size_t saved,
-                         const wire::Names& names,
-                         std::string_view replay_file);
+                         const wire::Names& names, std::string_view replay_file,
+                         const Invocation& invocation);
 
 }  // namespace deep
 

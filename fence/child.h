@@ -29,6 +29,18 @@
 
 namespace fence {
 
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kJudgeSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kJudgeSanitized = true;
+#else
+inline constexpr bool kJudgeSanitized = false;
+#endif
+#else
+inline constexpr bool kJudgeSanitized = false;
+#endif
+
 struct Limits {
   std::size_t memory_mib = 2048;  // the child's memory
   // Its stack: what a Windows program's main thread gets (the server is
@@ -41,6 +53,11 @@ struct Limits {
   // The list type's server starts no process; a shell would. Where the
   // kernel filters system calls (Linux), a child that may not cannot fork.
   bool may_start_processes = false;
+  // The child is built with the sanitizers (POSIX), whose address space is
+  // terabytes: their limit on memory in use stands for the address-space
+  // limit, and their reports start the symbolizer. A judge built with
+  // them takes its children for such builds too.
+  bool sanitized = kJudgeSanitized;
 };
 
 // The exit status of a fenced program whose memory ran out: it exits so

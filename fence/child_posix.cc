@@ -35,14 +35,6 @@
 #include "fence/output.h"
 #include "fence/sandbox.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LISTCHECK_FENCE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LISTCHECK_FENCE_ASAN 1
-#endif
-#endif
-
 namespace fence {
 namespace {
 
@@ -113,17 +105,10 @@ std::string TemporaryFolder() {
   return pattern;
 }
 
-constexpr bool kSanitized =
-#ifdef LISTCHECK_FENCE_ASAN
-    true;
-#else
-    false;
-#endif
-
 // Whether the child is kept from starting processes: not in a sanitizer
 // build, whose report runs the symbolizer in a process of its own.
 bool NoProcesses(const Limits& limits) {
-  return !limits.may_start_processes && !kSanitized;
+  return !limits.may_start_processes && !limits.sanitized;
 }
 
 // The child's whole environment: where programs are, the language, the
@@ -145,7 +130,7 @@ std::vector<std::string> Environment(const std::string& scratch,
       environment.push_back(std::string(name) + "=" + value);
     }
   }
-  if (kSanitized) {
+  if (limits.sanitized) {
     // The sanitizer reserves terabytes of address space: its own limit on
     // the memory in use stands for the address-space limit.
     const char* asan = std::getenv("ASAN_OPTIONS");
@@ -192,7 +177,7 @@ void SetLimit(int resource, rlim_t value) {
   SetLimit(RLIMIT_FSIZE, static_cast<rlim_t>(limits.output_mib) << 20);
   SetLimit(RLIMIT_NOFILE, static_cast<rlim_t>(limits.open_files));
   SetLimit(RLIMIT_STACK, static_cast<rlim_t>(limits.stack_mib) << 20);
-  if (!kSanitized) {
+  if (!limits.sanitized) {
     SetLimit(RLIMIT_AS, static_cast<rlim_t>(limits.memory_mib) << 20);
   }
   if (!EnterSandbox(sandbox)) {
@@ -366,10 +351,10 @@ Ending End(Child& child, bool kill) {
 
 std::string LayersInForce(const Limits& limits) {
   // The missing layers are named too: the teacher must make up for them.
-  std::string line = "korlátok: memória " + std::to_string(limits.memory_mib) +
-                     " MiB" + (kSanitized ? " (a sanitizer korlátja)" : "") +
-                     ", verem " + std::to_string(limits.stack_mib) +
-                     " MiB, idő, fájlméret, folyamatok";
+  std::string line =
+      "korlátok: memória " + std::to_string(limits.memory_mib) + " MiB" +
+      (limits.sanitized ? " (a sanitizer korlátja)" : "") + ", verem " +
+      std::to_string(limits.stack_mib) + " MiB, idő, fájlméret, folyamatok";
 #ifndef __linux__
   line += " (csak a munkamenete)";
 #endif

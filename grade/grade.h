@@ -12,41 +12,21 @@
 #include <string>
 #include <string_view>
 
+#include "kit/build.h"
+
 namespace grade {
 
-// Where the kit is and how to build with it.
-struct Kit {
-  std::string source;     // the project's sources (CMakeLists.txt)
-  std::string work;       // a folder for the builds, one tree below it a job
-  std::string launcher;   // a compiler cache, "" for none
-  std::string generator;  // CMake's generator, "" for its own choice
-  int build_jobs = 2;     // compilers for one folder's build
-  std::size_t memory_mib = 2048;  // the list type's memory, in each run
-  // The header that declares the list type and the namespace it is in,
-  // for every folder ("": the folder's list.h or only header, and the
-  // namespace the probe finds); a folder's kFolderSettings file overrides.
-  std::string header;
-  std::string list_namespace;
-  // A build of the parts that do not depend on the list type (BuildParts),
-  // which every folder links; "" where each folder builds them itself.
-  std::string parts;
+// How a class is graded: the kit and its settings for every folder, the
+// work folder the builds go in, the list type's memory in each run, and the
+// judge that runs each folder's server.
+struct Grading {
+  kit::Kit kit;
+  std::string work;  // one tree below it a job
+  std::size_t memory_mib = 2048;
+  // listcheck-deep: the installed one or the one the parts' build made;
+  // "" where each folder's build makes its own.
+  std::string judge;
 };
-
-// The file in a submission's folder that names its header and namespace,
-// a setting a line: "header lista.h", "namespace lista"; '#' begins a
-// comment.
-inline constexpr std::string_view kFolderSettings = "listcheck.conf";
-
-// A folder's own settings: its file's, else the kit's.
-struct FolderSettings {
-  std::string header;
-  std::string list_namespace;
-  std::string error;  // a line of the file that could not be taken
-};
-
-// Reads the text of a kFolderSettings file over `defaults`.
-FolderSettings ReadFolderSettings(std::string_view text,
-                                  FolderSettings defaults);
 
 enum class Verdict { kNotRun, kHolds, kFails, kUnfinished };
 
@@ -79,15 +59,8 @@ struct FolderResult {
 // tests the compiler in a tree's first configure only, and the build makes
 // anew whatever depends on the folder, as after a change to a user's own
 // list type.
-FolderResult GradeFolder(const Kit& kit, const std::string& folder,
+FolderResult GradeFolder(const Grading& grading, const std::string& folder,
                          std::size_t tree, int timeout_ms);
-
-// Builds the libraries of the parts of both programs that do not depend on
-// the list type once, in the folder "parts" below the work folder, within
-// `timeout_ms`. Gives that folder, to be the kit's `parts`, or "" when the
-// build failed: each folder then builds them itself, and a fault shows in
-// the folders' own build logs.
-std::string BuildParts(const Kit& kit, int timeout_ms);
 
 // The four verdicts, the line of a check that did not finish, and the deep
 // check's outcome with its first rule, read off the judge's result file

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,13 +30,13 @@
 #include <io.h>
 #include <windows.h>
 #else
-#include <sched.h>
 #include <unistd.h>
 #endif
 
 #include "fence/child.h"
 #include "grade/formats.h"
 #include "grade/grade.h"
+#include "kit/build.h"
 #include "model/picture.h"
 #include "utf8/paths.h"
 #include "utf8/system.h"
@@ -77,35 +76,9 @@ constexpr std::string_view kUsage =
     "Kilépési kód: 0, ha minden mappa lefordult és minden ellenőrzés\n"
     "teljesül, 1, ha nem, 2 hibás parancssornál.\n";
 
-// The processors this process may use: on Linux those of its affinity,
-// and no more than its cgroup's quota of processor time (a container's
-// or a CI job's share); elsewhere the machine's.
-unsigned AvailableCores() {
-  unsigned cores = std::max(1U, std::thread::hardware_concurrency());
-#ifdef __linux__
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof(set), &set) == 0) {
-    cores = std::max(1, CPU_COUNT(&set));
-  }
-  // cgroup v2: "QUOTA PERIOD", or "max PERIOD" for none.
-  std::ifstream limit("/sys/fs/cgroup/cpu.max");
-  std::string quota;
-  double period = 0;
-  if (limit >> quota >> period && quota != "max" && period > 0) {
-    const double share = std::strtod(quota.c_str(), nullptr) / period;
-    if (share > 0) {
-      cores = std::min(cores,
-                       std::max(1U, static_cast<unsigned>(std::ceil(share))));
-    }
-  }
-#endif
-  return cores;
-}
-
 struct Options {
   std::vector<std::string> folders;
-  unsigned jobs = AvailableCores();
+  unsigned jobs = kit::AvailableCores();
   int timeout_ms = 300 * 1000;
   std::string junit;
   std::string json;
@@ -179,11 +152,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& words) {
     } else if (word == "--work" && !value.empty()) {
       options.work = value;
     } else if (word == "--header" &&
-               grade::ReadFolderSettings("header " + std::string(value), {})
+               kit::ReadFolderSettings("header " + std::string(value), {})
                    .error.empty()) {
       options.header = value;
     } else if (word == "--namespace" &&
-               grade::ReadFolderSettings("namespace " + std::string(value), {})
+               kit::ReadFolderSettings("namespace " + std::string(value), {})
                    .error.empty()) {
       options.list_namespace = value;
     } else if (word == "--memory") {
@@ -239,92 +212,24 @@ bool OnTerminal() {
 #endif
 }
 
-// The kit's sources: installed with the program (share/listcheck below its
-// prefix; on Windows, below the program's own folder, as the zip is flat),
-// else the source tree it was built in.
-std::string KitSource() {
+// The judge beside this program: the installed listcheck-deep, or the one
+// of the build this program is in; "" when there is none.
+std::string JudgeBesideThis() {
+  const std::filesystem::path self = utf8::Path(kit::ThisProgram());
+#ifdef _WIN32
+  const std::string name = "listcheck-deep.exe";
+#else
+  const std::string name = "listcheck-deep";
+#endif
   std::error_code error;
-#ifdef _WIN32
-  std::wstring path(32768, L'\0');
-  path.resize(GetModuleFileNameW(nullptr, path.data(),
-                                 static_cast<DWORD>(path.size())));
-  const std::filesystem::path program(path);
-#else
-  const std::filesystem::path program =
-      std::filesystem::read_symlink("/proc/self/exe", error);
-#endif
-#ifdef _WIN32
-  const std::filesystem::path prefix = program.parent_path();
-#else
-  const std::filesystem::path prefix = program.parent_path().parent_path();
-#endif
-  const std::filesystem::path installed = prefix / "share" / "listcheck";
-  if (!error &&
-      std::filesystem::is_regular_file(installed / "CMakeLists.txt", error)) {
-    return utf8::Text(installed);
-  }
-  return LISTCHECK_KIT_SOURCE;
-}
-
-// The program `name` (without ".exe") on the PATH, "" when there is none.
-std::string FindOnPath(std::string_view name) {
-  const std::optional<std::string> path = utf8::GetVariable("PATH");
-  if (!path) return "";
-#ifdef _WIN32
-  constexpr char kSeparator = ';';
-  const std::string file = std::string(name) + ".exe";
-#else
-  constexpr char kSeparator = ':';
-  const std::string file(name);
-#endif
-  std::string_view rest = *path;
-  while (!rest.empty()) {
-    const std::size_t end = std::min(rest.find(kSeparator), rest.size());
-    const std::filesystem::path candidate =
-        utf8::Path(rest.substr(0, end)) / file;
-    std::error_code error;
-    if (std::filesystem::is_regular_file(candidate, error)) {
-      return utf8::Text(candidate);
+  for (const std::filesystem::path& judge :
+       {self.parent_path() / name,
+        self.parent_path().parent_path() / "deep" / name}) {
+    if (!self.empty() && std::filesystem::is_regular_file(judge, error)) {
+      return utf8::Text(judge);
     }
-    rest.remove_prefix(std::min(end + 1, rest.size()));
   }
   return "";
-}
-
-// Ninja where it is on the PATH, as a folder's build costs less machine
-// time with it than with Makefiles, which start CMake anew for most steps;
-// "" (CMake's choice) otherwise, and where the user chose with
-// CMAKE_GENERATOR. Not on Windows, where Ninja finds Visual Studio's
-// compiler only in its developer prompt.
-std::string ChooseGenerator() {
-#ifdef _WIN32
-  return "";
-#else
-  if (utf8::GetVariable("CMAKE_GENERATOR")) return "";
-  return FindOnPath("ninja").empty() ? "" : "Ninja";
-#endif
-}
-
-// What the compiler cache serves: a folder graded again. With paths below
-// the work folder made relative, a later run in another work folder finds
-// them too. Its depend mode reads the compiler's list of headers instead of
-// running the preprocessor first, which a new folder's files, not yet in
-// the cache, would pay for nothing. Settings the user made stay.
-// MSBuild keeps its nodes for the next build, which another job's may be:
-// a node would then be ended with the job of the command that started it.
-void KeepNoBuildNodes() {
-#ifdef _WIN32
-  utf8::SetVariableUnlessSet("MSBUILDDISABLENODEREUSE", "1");
-#endif
-}
-
-void SetUpCache(const grade::Kit& kit) {
-  if (kit.launcher.empty()) return;
-  std::error_code error;
-  utf8::SetVariableUnlessSet(
-      "CCACHE_BASEDIR",
-      utf8::Text(std::filesystem::absolute(utf8::Path(kit.work), error)));
-  utf8::SetVariableUnlessSet("CCACHE_DEPEND", "true");
 }
 
 std::string JsonFileName(std::size_t number, const std::string& folder) {
@@ -354,31 +259,28 @@ int main(int argc, char** argv) {
     utf8::Write(stdout, kUsage);
     return 0;
   }
-  grade::Kit kit;
-  kit.source = KitSource();
-  kit.launcher = FindOnPath("ccache");
-  kit.generator = ChooseGenerator();
-  kit.memory_mib = options->memory_mib;
-  kit.header = options->header;
-  kit.list_namespace = options->list_namespace;
+  grade::Grading grading;
+  grading.memory_mib = options->memory_mib;
   const bool own_work = options->work.empty();
   std::error_code error;
   if (own_work) {
-    kit.work = utf8::Text(
+    grading.work = utf8::Text(
         std::filesystem::temp_directory_path(error) /
         ("listcheck-grade-" +
          std::to_string(
              std::chrono::steady_clock::now().time_since_epoch().count())));
   } else {
-    kit.work = options->work;
+    grading.work = options->work;
   }
-  std::filesystem::create_directories(utf8::Path(kit.work), error);
-  SetUpCache(kit);
-  KeepNoBuildNodes();
+  std::filesystem::create_directories(utf8::Path(grading.work), error);
+  grading.kit = kit::FindKit(grading.work);
+  grading.kit.header = options->header;
+  grading.kit.list_namespace = options->list_namespace;
   const std::size_t count = options->folders.size();
   const unsigned jobs =
       static_cast<unsigned>(std::min<std::size_t>(options->jobs, count));
-  kit.build_jobs = static_cast<int>(std::max(1U, AvailableCores() / jobs));
+  grading.kit.build_jobs =
+      static_cast<int>(std::max(1U, kit::AvailableCores() / jobs));
 
   std::vector<grade::FolderResult> results(count);
   std::vector<bool> done(count, false);
@@ -424,23 +326,30 @@ int main(int argc, char** argv) {
   if (progress) ShowProgress(0, 0, count, "a közös részek fordítása…");
   {
     // One build with every core first, of what every folder links.
-    grade::Kit parts = kit;
-    parts.build_jobs = static_cast<int>(AvailableCores());
-    kit.parts = grade::BuildParts(parts, options->timeout_ms);
+    kit::Kit parts = grading.kit;
+    parts.build_jobs = static_cast<int>(kit::AvailableCores());
+    grading.kit.parts =
+        kit::BuildParts(parts, utf8::Text(utf8::Path(grading.work) / "parts"),
+                        options->timeout_ms);
+    grading.judge = JudgeBesideThis();
+    if (grading.judge.empty() && !grading.kit.parts.empty()) {
+      grading.judge =
+          kit::ProgramPath(grading.kit.parts, "deep", "listcheck-deep");
+    }
   }
   if (progress) ShowProgress(0, 0, count);
   std::vector<std::thread> workers;
   for (unsigned j = 0; j < jobs; ++j) {
     workers.emplace_back([&, j] {
       for (std::size_t index; (index = next++) < count;) {
-        record(index, grade::GradeFolder(kit, options->folders[index], j,
+        record(index, grade::GradeFolder(grading, options->folders[index], j,
                                          options->timeout_ms));
       }
     });
   }
   for (std::thread& worker : workers) worker.join();
   if (progress) utf8::Write(stderr, "\r" + std::string(70, ' ') + "\r");
-  if (own_work) std::filesystem::remove_all(utf8::Path(kit.work), error);
+  if (own_work) std::filesystem::remove_all(utf8::Path(grading.work), error);
   fence::Limits limits;
   limits.memory_mib = options->memory_mib;
   utf8::Write(stdout, grade::Table(results) +

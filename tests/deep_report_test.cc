@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "deep/build_server.h"
 #include "deep/isolation.h"
 #include "deep/links.h"
 #include "deep/replay.h"
@@ -689,3 +691,88 @@ INSTANTIATE_TEST_SUITE_P(
     tests::CaseName());
 
 }  // namespace
+
+// The commands a report prints run as printed: the folder after the
+// options, one word for the shell whatever its letters, and after "--"
+// where it looks like an option.
+struct CommandCase {
+  const char* name;
+  deep::Invocation invocation;
+  const char* options;
+  const char* command;
+};
+
+class CommandTest : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandTest, NamesTheFolderAsTheShellTakesIt) {
+  EXPECT_EQ(deep::Command(GetParam().invocation, GetParam().options),
+            GetParam().command);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, CommandTest,
+    testing::Values(
+        CommandCase{"NoFolder",
+                    {"listcheck-deep", "", ""},
+                    "--seed 2",
+                    "listcheck-deep --seed 2"},
+        CommandCase{"PlainFolder",
+                    {"listcheck-deep", "mine", ""},
+                    "--seed 2",
+                    "listcheck-deep --seed 2 mine"},
+        CommandCase{"FolderWithSpaces",
+                    {"listcheck-deep", "Kovács Éva's list", ""},
+                    "--short 0",
+                    "listcheck-deep --short 0 'Kovács Éva'\\''s list'"},
+        CommandCase{"FolderLikeAnOption",
+                    {"listcheck-deep", "-x", ""},
+                    "",
+                    "listcheck-deep -- -x"},
+        CommandCase{"Settings",
+                    {"'/opt/my kit/listcheck-deep'", "mine", "--header a.h"},
+                    "--seed 1",
+                    "'/opt/my kit/listcheck-deep' --seed 1 --header a.h mine"}),
+    tests::CaseName());
+
+// The build with the sanitizers names the folder, and where the run named
+// none, the folder and header the server was built with.
+TEST(SanitizerCommandTest, NamesTheFolderTheServerWasBuiltWith) {
+  wire::Names names;
+  names.include_dir = "/home/anna/lista";
+  names.header = "lista.h";
+  names.list_namespace = "sajat";
+  EXPECT_EQ(deep::SanitizerCommand({"listcheck-deep", "", ""}, names),
+            "listcheck-deep --sanitize --header lista.h --namespace sajat "
+            "/home/anna/lista");
+  EXPECT_EQ(deep::SanitizerCommand({"listcheck-deep", "lista", ""}, names),
+            "listcheck-deep --sanitize lista");
+  names.sanitized = true;
+  EXPECT_EQ(deep::SanitizerCommand({"listcheck-deep", "lista", ""}, names), "");
+}
+
+// The builds are kept where the XDG base directories say, and a relative
+// XDG_CACHE_HOME is ignored, as they say too.
+TEST(CacheFolderTest, FollowsTheXdgBaseDirectories) {
+  const auto saved = [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return value;
+  };
+  const std::optional<std::string> cache = saved("XDG_CACHE_HOME");
+  const std::optional<std::string> home = saved("HOME");
+  setenv("HOME", "/home/anna", 1);
+  setenv("XDG_CACHE_HOME", "/var/cache/anna", 1);
+  EXPECT_EQ(deep::CacheFolder(), "/var/cache/anna/listcheck");
+  setenv("XDG_CACHE_HOME", "relative/cache", 1);
+  EXPECT_EQ(deep::CacheFolder(), "/home/anna/.cache/listcheck");
+  unsetenv("XDG_CACHE_HOME");
+  EXPECT_EQ(deep::CacheFolder(), "/home/anna/.cache/listcheck");
+  for (const auto& [name, value] :
+       {std::pair{"XDG_CACHE_HOME", cache}, std::pair{"HOME", home}}) {
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+}

@@ -60,8 +60,8 @@ struct SettingsCase {
 class FolderSettingsTest : public testing::TestWithParam<SettingsCase> {};
 
 TEST_P(FolderSettingsTest, TakesPlainNamesOverTheKitsAndRefusesTheRest) {
-  const grade::FolderSettings settings =
-      grade::ReadFolderSettings(GetParam().text, {"list.h", "kit", ""});
+  const kit::FolderSettings settings =
+      kit::ReadFolderSettings(GetParam().text, {"list.h", "kit", ""});
   EXPECT_EQ(settings.header, GetParam().header);
   EXPECT_EQ(settings.list_namespace, GetParam().list_namespace);
   EXPECT_EQ(!settings.error.empty(), GetParam().refused) << settings.error;

@@ -22,19 +22,45 @@ echo "$out"
 [[ $("$deep" --seed 9 --programs 50) == *"mind a(z) 50 "*"kezdőérték: 9"* ]] ||
   fail "--seed and --programs were not taken"
 
-for wrong in "--seed" "--seed x" "--programs 0" "--programs -1" "--steps 3" \
-  "extra" "--seed 1 --programs"; do
+# A wrong command line: a line that names the wrong word, then the usage.
+while read -r wrong word; do
+  wrong=${wrong//_/ }
   # shellcheck disable=SC2086 # the words of each wrong line are its own
-  usage=$("$deep" $wrong 2>&1 >/dev/null)
+  said=$("$deep" $wrong 2>&1 >/dev/null)
   status=$?
   [ "$status" = 2 ] || fail "'$wrong': exit status $status, want 2"
-  [[ $usage == "használat: listcheck-deep"* ]] || fail "'$wrong': no usage line"
-done
+  [[ $(head -1 <<<"$said") == "listcheck-deep: "*"$word"* ]] ||
+    fail "'$wrong': the first line does not name '$word': $said"
+  [[ $(sed -n 2p <<<"$said") == "használat: listcheck-deep"* ]] ||
+    fail "'$wrong': no usage line"
+done <<'CASES'
+--seed --seed
+--seed_x x
+--programs_0 0
+--programs_-1 -1
+--steps_3 --steps
+one_two two
+--seed_1_--programs --programs
+--server_s_--sanitize --sanitize
+--header_../x.h ../x.h
+CASES
 help=$("$deep" --help)
 status=$?
 [ "$status" = 0 ] || fail "--help: exit status $status, want 0"
 [[ $help == "használat: listcheck-deep"*"--replay"*"--failures"* ]] ||
   fail "--help: no usage on standard output"
+
+# Files and folders that cannot be taken, before any run: nothing but the
+# one line.
+for wrong in "--replay /nonexistent/replay.cpp" "--result /nonexistent/r.txt" \
+  "/nonexistent/folder"; do
+  # shellcheck disable=SC2086 # the words of each wrong line are its own
+  said=$("$deep" $wrong 2>&1)
+  status=$?
+  [ "$status" = 2 ] && [ "$(wc -l <<<"$said")" = 1 ] &&
+    [[ $said == "listcheck-deep: /nonexistent/"* ]] ||
+    fail "'$wrong': status $status, want 2 and one line: $said"
+done
 
 # The edges: a 20-digit number is too big, 19 digits are a seed, one
 # program is a run, an empty number none.

@@ -48,7 +48,8 @@ deep_finds() {
   [ -n "$steps" ] && [ "$steps" -le "$most" ] ||
     fail "the shrunk program has '$steps' steps, want at most $most"
   grep -q '^C++ részlet' "$work/deep.txt" || fail "no C++ fragment"
-  "$work/build/deep/listcheck-deep" >"$work/again.txt"
+  # Found on the PATH, as an installed one is: its commands name it so.
+  PATH=$work/build/deep:$PATH listcheck-deep >"$work/again.txt"
   # The report as a whole, the folders of this machine left out, and the
   # fence's layers, which are this machine's too.
   grep -q "^korlátok: memória 2048 MiB" "$work/again.txt" ||
@@ -59,8 +60,23 @@ deep_finds() {
     cmp -s "$work/report.txt" "$golden" ||
       fail "the report differs from $golden: $(diff "$golden" "$work/report.txt")"
   fi
+  rerun_shows_it
   replay_fails
   replay_agrees_with_list
+}
+
+# The rerun command the report prints, run as printed, shows the same
+# fault.
+rerun_shows_it() {
+  local command
+  command=$(sed -n 's/^Újra: //p; s/^Kezdőérték: [0-9]* (újra: \(.*\))$/\1/p' "$work/again.txt" | head -n 1)
+  [ -n "$command" ] || { fail "the report prints no rerun"; return; }
+  (cd "$work" && PATH=$work/build/deep:$PATH bash -c "$command" >"$work/rerun.txt")
+  status=$?
+  [ "$status" = 1 ] || fail "the printed rerun '$command': status $status, want 1"
+  cmp -s <(grep -m 1 '^A(z) [0-9]*\. lépésnél' "$work/again.txt") \
+    <(grep -m 1 '^A(z) [0-9]*\. lépésnél' "$work/rerun.txt") ||
+    fail "the printed rerun '$command' shows another fault: $(cat "$work/rerun.txt")"
 }
 
 # The replay program, built with the command the report gives, fails at

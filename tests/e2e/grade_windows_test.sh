@@ -135,4 +135,34 @@ if pgrep -f 'cmake\.exe' >/dev/null; then
   fail "the stuck build is still running"
 fi
 
+# listcheck-deep.exe on one folder: built (by the stand-in) below
+# %LOCALAPPDATA%\listcheck, kept there, and its reports' commands name the
+# folder. The program beside the grading command, as the zip has it.
+deep_program=$(dirname "$program")/listcheck-deep.exe
+[ -f "$deep_program" ] || deep_program=$build/deep/listcheck-deep.exe
+local_app_data="$WINEPREFIX/drive_c/users/Tóth Béla/AppData/Local"
+mkdir -p "$local_app_data"
+deep_on_folder() {
+  (cd "$work/class" && LISTCHECK_PREBUILT=$(winepath -w "$work/prebuilt") \
+    WINEPATH=$(winepath -w "$work/bin") LOCALAPPDATA='C:\users\Tóth Béla\AppData\Local' \
+    LISTCHECK_STAND_IN_LOG=$(winepath -w "$work/deep_configures.txt") \
+    hungarian timeout 600 wine "$deep_program" --short 2 --programs 10 "$@") \
+    >"$work/deep.txt" 2>&1
+  deep_status=$?
+}
+deep_on_folder "$example"
+[ "$deep_status" = 1 ] || fail "listcheck-deep.exe $example: status $deep_status, want 1: $(cat "$work/deep.txt")"
+grep -q "^Újra: .*listcheck-deep.exe --short 2 --programs 1 $example"$'\r'"\?$" "$work/deep.txt" ||
+  fail "the rerun does not name the folder: $(grep -a Újra "$work/deep.txt")"
+servers=("$local_app_data"/listcheck/*-*/*/deep/Debug/listcheck-serve.exe)
+[ -f "${servers[0]}" ] && [ "${#servers[@]}" = 1 ] ||
+  fail "no server was kept below %LOCALAPPDATA%\\listcheck: ${servers[*]}"
+configured=$(wc -l <"$work/deep_configures.txt")
+deep_on_folder "$example"
+[ "$deep_status" = 1 ] && [ "$(wc -l <"$work/deep_configures.txt")" = "$configured" ] ||
+  fail "a second run configured again (status $deep_status): $(cat "$work/deep_configures.txt")"
+deep_on_folder broken
+[ "$deep_status" = 2 ] && grep -q "^listcheck-deep: broken: nem fordult le:" "$work/deep.txt" ||
+  fail "a folder that does not build: status $deep_status: $(cat "$work/deep.txt")"
+
 report_result

@@ -20,6 +20,8 @@ helper=${4:+$(realpath "$4")}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 source "$here/lib.sh"
+# The builds listcheck-deep makes of a folder, in this test's own cache.
+export XDG_CACHE_HOME=$work/cache
 cleanup() {
   tmux kill-server 2>/dev/null
   [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null
@@ -119,6 +121,20 @@ deep() {
   timeout 300 "${run[@]}" "$build_dir/deep/listcheck-deep$exe" "$@" \
     >"$work/deep.out" 2>&1
   echo $? >"$work/deep.status"
+}
+# Runs the rerun command that the report printed, as printed; under Wine,
+# its options with the program the case built.
+run_printed_rerun() {
+  local command
+  command=$(sed -n 's/^Újra: //p; s/^Kezdőérték: [0-9]* (újra: \(.*\))$/\1/p' "$work/deep.out" | head -n 1)
+  [ -n "$command" ] || { fail "the report prints no rerun"; return; }
+  if [ -n "$exe" ]; then
+    # shellcheck disable=SC2086 # the options are words of their own
+    deep ${command#* }
+  else
+    (cd "$work" && timeout 300 bash -c "$command" >"$work/deep.out" 2>&1)
+    echo $? >"$work/deep.status"
+  fi
 }
 expect_deep_agrees() {
   deep --programs 2000
@@ -428,13 +444,13 @@ case $case_name in
       "A(z) 32768. lépésnél (InsertAfter(\"a\")) a lista szerkezete a lépés után eltér:" \
       "  a count mező 32766, a modellben 32767" \
       "A megszegett szabály: Minden beszúrás eggyel növeli a count értékét." \
-      "Újra: listcheck-deep --short 0 --programs 1"
+      "listcheck-deep$exe --short 0 --programs 1"
     # A listing and a replay as short as the program is long.
     [ "$(wc -l <"$work/deep.out")" -lt 100 ] || fail "the report has $(wc -l <"$work/deep.out") lines"
     [ "$(wc -c <"$work/replay.cpp")" -lt 30000 ] || fail "the replay has $(wc -c <"$work/replay.cpp") bytes"
     expect_replay_fails
     # The rerun it prints shows it again.
-    deep --short 0 --programs 1
+    run_printed_rerun
     [ "$(cat "$work/deep.status")" = 1 ] && grep -qF "a count mező 32766, a modellben 32767" "$work/deep.out" ||
       fail "the printed rerun did not show the fault: $(cat "$work/deep.out")"
     ;;

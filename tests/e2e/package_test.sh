@@ -23,15 +23,16 @@ zip=build/package/listcheck-${version}-win64.zip
 # documents, and the kit the grading command builds with.
 installed_files() {
   {
-    printf '%s\n' bin/listcheck bin/listcheck-grade share/doc/listcheck/LICENSE \
-      share/doc/listcheck/README.md share/doc/listcheck/changelog.gz \
-      share/doc/listcheck/copyright share/man/hu/man1/listcheck.1.gz \
-      share/man/man1/listcheck.1.gz share/man/hu/man1/listcheck-grade.1.gz \
-      share/man/man1/listcheck-grade.1.gz \
+    printf '%s\n' bin/listcheck bin/listcheck-deep bin/listcheck-grade \
+      share/doc/listcheck/LICENSE share/doc/listcheck/README.md \
+      share/doc/listcheck/changelog.gz share/doc/listcheck/copyright \
+      share/man/hu/man1/listcheck.1.gz share/man/man1/listcheck.1.gz \
+      share/man/hu/man1/listcheck-deep.1.gz share/man/man1/listcheck-deep.1.gz \
+      share/man/hu/man1/listcheck-grade.1.gz share/man/man1/listcheck-grade.1.gz \
       share/listcheck/cmake/listcheckConfig.cmake \
       share/listcheck/cmake/listcheckConfigVersion.cmake
     git -C "$root" ls-files CMakeLists.txt LICENSE README.md cmake list \
-      undertest model console checker utf8 wire fence serve deep grade packaging |
+      undertest model console checker utf8 wire fence kit serve deep grade packaging |
       sed 's|^|share/listcheck/|'
   } | sort
 }
@@ -40,6 +41,7 @@ installed_files() {
 # tree, and find_package(listcheck) in a project of the user's own.
 kit_works() {
   local prefix=$1 out status
+  rm -rf "$work/cache"
   rm -rf "$work/outside"
   mkdir -p "$work/outside"
   cp -r "$root/examples/take_error_keeps_flag" "$work/outside/mine"
@@ -48,6 +50,7 @@ kit_works() {
   [ "$status" = 1 ] || fail "$prefix/bin/listcheck-grade: exit status $status, want 1: $out"
   [[ $out == *"mine                     Igaz   Igaz   Igaz   Igaz   eltér"* ]] ||
     fail "$prefix/bin/listcheck-grade did not grade the example: $out"
+  deep_works "$prefix" "${2:-}"
   cat >"$work/outside/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(mine LANGUAGES CXX)
@@ -63,6 +66,67 @@ CMAKE
   grep -q "mine_checks.axioms .*Passed" "$work/ctest.log" &&
     grep -q "mine_checks.deep .*Failed" "$work/ctest.log" ||
     fail "the checks of find_package(listcheck): $(cat "$work/ctest.log")"
+}
+
+# A command that the report in `$work/deep.txt` prints: after the words
+# HEAD on their line (printed), or on the line below them (printed_below).
+printed() {
+  sed -n "s/^$1//p" "$work/deep.txt" | head -n 1
+}
+printed_below() {
+  grep -m 1 -A 1 "^$1" "$work/deep.txt" | sed -n '2s/^  //p'
+}
+
+# The installed listcheck-deep on a folder outside the source tree, found
+# on the PATH as a user's shell finds it, and every command its reports
+# print, run as printed. With `sanitize`, also on a list type that
+# crashes, and the build with the sanitizers its report prints.
+deep_works() {
+  local prefix=$1 sanitize=${2:-} command status servers
+  local run=(env PATH="$prefix/bin:$PATH" XDG_CACHE_HOME="$work/cache")
+  (cd "$work/outside" && "${run[@]}" listcheck-deep mine >"$work/deep.txt" 2>&1)
+  status=$?
+  [ "$status" = 1 ] && grep -q "^A(z) 2. lépésnél (TakeError)" "$work/deep.txt" ||
+    fail "$prefix/bin/listcheck-deep mine: status $status: $(cat "$work/deep.txt")"
+  # The build is kept: a second run builds nothing anew.
+  servers=("$work"/cache/listcheck/*/*/deep/listcheck-serve)
+  [ "${#servers[@]}" = 1 ] && [ -f "${servers[0]}" ] ||
+    fail "no server kept below XDG_CACHE_HOME: ${servers[*]}"
+  touch -d 2020-01-01 "${servers[0]}"
+  command=$(printed "Újra: ")
+  [[ $command == "listcheck-deep --short 4 --programs 1 mine" ]] ||
+    fail "the rerun is printed as '$command'"
+  (cd "$work/outside" && "${run[@]}" bash -c "$command" >"$work/rerun.txt" 2>&1)
+  status=$?
+  [ "$status" = 1 ] && grep -q "^A(z) 2. lépésnél (TakeError)" "$work/rerun.txt" ||
+    fail "the printed rerun: status $status: $(cat "$work/rerun.txt")"
+  [ -n "$(find "${servers[0]}" ! -newermt 2021-01-01)" ] ||
+    fail "the rerun built the unchanged folder again"
+  command=$(printed_below "Ez a parancs megírja a próbaprogramot")
+  (cd "$work/outside" && "${run[@]}" bash -c "$command" >/dev/null 2>&1 && [ -s replay.cpp ]) ||
+    fail "the printed command '$command' wrote no replay.cpp"
+  command=$(printed_below "Fordítása és futtatása")
+  (cd "$work/outside" && bash -c "$command" >"$work/replay.txt" 2>&1)
+  status=$?
+  [ "$status" = 1 ] && grep -q "TakeError" "$work/replay.txt" ||
+    fail "the printed replay '$command': status $status: $(cat "$work/replay.txt")"
+  # In the folder itself, without naming it.
+  (cd "$work/outside/mine" && "${run[@]}" listcheck-deep --programs 1 >"$work/here.txt" 2>&1)
+  [ $? = 1 ] || fail "listcheck-deep in the folder: $(cat "$work/here.txt")"
+  [ -n "$sanitize" ] || return 0
+  mkdir -p "$work/outside/crash"
+  cp "$root/tests/implementations/student/"* "$work/outside/crash/"
+  sed -i 's/^  } else if (list.current == list.first) {/  } else if (list.current == list.first \&\& list.count > 2) {/' \
+    "$work/outside/crash/list.cpp"
+  (cd "$work/outside" && "${run[@]}" listcheck-deep crash >"$work/deep.txt" 2>&1)
+  command=$(printed_below "Ha memóriahiba, a sanitizerekkel")
+  [ "$command" = "listcheck-deep --sanitize crash" ] ||
+    fail "the build with the sanitizers is printed as '$command': $(cat "$work/deep.txt")"
+  (cd "$work/outside" && "${run[@]}" bash -c "$command" >"$work/sanitized.txt" 2>&1)
+  status=$?
+  [ "$status" = 1 ] && grep -q "a sanitizer hibát talált:" "$work/sanitized.txt" &&
+    grep -q "(list.cpp:[0-9]*)" "$work/sanitized.txt" ||
+    fail "the printed '$command': status $status: $(cat "$work/sanitized.txt")"
 }
 
 # The installed program, with no terminal: the plain report and status 0.
@@ -86,10 +150,11 @@ pages_are_clean() {
       fail "man -l $page does not show the report's line"
     [ ! -s "$work/man.err" ] || fail "man -l $page: $(cat "$work/man.err")"
   done
-  for page in "$1/man1/listcheck-grade.1.gz" "$1/hu/man1/listcheck-grade.1.gz"; do
+  for page in "$1/man1/listcheck-grade.1.gz" "$1/hu/man1/listcheck-grade.1.gz" \
+    "$1/man1/listcheck-deep.1.gz" "$1/hu/man1/listcheck-deep.1.gz"; do
     lint=$(mandoc -T lint "$page" 2>&1) || fail "mandoc -T lint $page: $lint"
     [ -z "$lint" ] || fail "mandoc -T lint $page: $lint"
-    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>"$work/man.err" | grep -q -F -- '--junit' ||
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>"$work/man.err" | grep -q -F -- '--memory' ||
       fail "man -l $page does not show the options"
     [ ! -s "$work/man.err" ] || fail "man -l $page: $(cat "$work/man.err")"
   done
@@ -105,7 +170,7 @@ runs_without_terminal "$prefix/bin/listcheck"
 [ -z "$(readelf -S "$prefix/bin/listcheck" | grep -w '\.symtab')" ] ||
   fail "the installed program is not stripped"
 pages_are_clean "$prefix/share/man"
-kit_works "$prefix"
+kit_works "$prefix" sanitize
 
 # The Debian package.
 [ -f "$deb" ] || fail "no $deb"
@@ -136,7 +201,8 @@ grep -E '^[EW]:' <<<"$lintian_says" && fail "lintian found the above"
 # the kit below it as every installation has it.
 if [ -f "$zip" ]; then
   diff <({
-          printf '%s\n' LICENSE README.md listcheck.exe listcheck-grade.exe
+          printf '%s\n' LICENSE README.md listcheck.exe listcheck-deep.exe \
+            listcheck-grade.exe
           installed_files | grep '^share/listcheck/'
         } | sed "s|^|listcheck-$version-win64/|" | sort) \
     <(cmake -E tar tf "$zip" | grep -v '/$' | sort) ||

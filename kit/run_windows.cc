@@ -3,7 +3,7 @@
 // command left running (a build server, say) when the job is closed after
 // it.
 
-#include "grade/run.h"
+#include "kit/run.h"
 
 #include <windows.h>
 
@@ -15,7 +15,7 @@
 #include "fence/command_line.h"
 #include "utf8/system.h"
 
-namespace grade {
+namespace kit {
 namespace {
 
 constexpr std::size_t kKeptOutput = std::size_t{1} << 20;
@@ -152,4 +152,4 @@ Ran RunCommand(const std::vector<std::string>& command,
   return ran;
 }
 
-}  // namespace grade
+}  // namespace kit

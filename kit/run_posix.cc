@@ -1,8 +1,8 @@
 // POSIX: fork, a session of its own, exec; the parent polls waitpid and
 // kills the whole session past the limit. On Linux the session's leader
-// waits for the command and ends the whole session when the grading ends.
+// waits for the command and ends the whole session when the caller ends.
 
-#include "grade/run.h"
+#include "kit/run.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -21,7 +21,7 @@
 #include <cstdlib>
 #include <thread>
 
-namespace grade {
+namespace kit {
 namespace {
 
 constexpr std::size_t kKeptOutput = std::size_t{1} << 20;
@@ -59,7 +59,7 @@ void EndSession(int /*signal*/) { kill(0, SIGKILL); }
 Ran RunCommand(const std::vector<std::string>& command,
                const std::string& folder, int timeout_ms) {
   Ran ran;
-  std::string name = "/tmp/listcheck-grade-XXXXXX";
+  std::string name = "/tmp/listcheck-run-XXXXXX";
   // Not inherited by the commands other threads start meanwhile.
   const int output = mkostemp(name.data(), O_CLOEXEC);
   if (output < 0) return ran;
@@ -78,7 +78,7 @@ Ran RunCommand(const std::vector<std::string>& command,
   if (child == 0) {
     setsid();
 #ifdef __linux__
-    // The command and all it started go when the grading goes, also when
+    // The command and all it started go when the caller goes, also when
     // that is killed: this process, the session's leader, is told and ends
     // the session, the compilers a build runs with it. (The thread that
     // forks waits for it.)
@@ -134,4 +134,4 @@ Ran RunCommand(const std::vector<std::string>& command,
   return ran;
 }
 
-}  // namespace grade
+}  // namespace kit

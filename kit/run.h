@@ -1,15 +1,15 @@
-// Runs one command of a grading, as a job runner would: standard input
-// empty, standard output and error together in a file, in a process group
+// Runs one command of a build or a grading, as a job runner would: standard
+// input empty, standard output and error together in a file, in a process group
 // (a session on POSIX, a job on Windows) of its own, so that a command
 // past its limit is ended with everything it started.
 
-#ifndef LISTCHECK_GRADE_RUN_H_
-#define LISTCHECK_GRADE_RUN_H_
+#ifndef LISTCHECK_KIT_RUN_H_
+#define LISTCHECK_KIT_RUN_H_
 
 #include <string>
 #include <vector>
 
-namespace grade {
+namespace kit {
 
 struct Ran {
   bool started = false;    // the program could be started at all
@@ -23,6 +23,6 @@ struct Ran {
 Ran RunCommand(const std::vector<std::string>& command,
                const std::string& folder, int timeout_ms);
 
-}  // namespace grade
+}  // namespace kit
 
-#endif  // LISTCHECK_GRADE_RUN_H_
+#endif  // LISTCHECK_KIT_RUN_H_
