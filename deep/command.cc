@@ -183,11 +183,11 @@ Options ParseOptions(const std::vector<std::string>& words) {
       continue;
     }
 #endif
-    constexpr std::string_view kValued[] = {
+    constexpr std::array<std::string_view, 11> kValued = {
         "--seed",   "--programs", "--short",    "--timeout",
         "--replay", "--failures", "--server",   "--result",
         "--memory", "--header",   "--namespace"};
-    if (std::ranges::find(kValued, name) == std::end(kValued)) {
+    if (std::ranges::find(kValued, name) == kValued.end()) {
       options.wrong = "ismeretlen kapcsoló: " + std::string(name);
       break;
     }
