@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,10 +23,11 @@ constexpr int kBuildTimeoutMs = 30 * 60 * 1000;
 
 // A short, steady name for `text`: FNV-1a, in hexadecimal.
 std::string Hashed(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ULL;
-  for (const char c : text) {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-  }
+  std::uint64_t hash = std::accumulate(
+      text.begin(), text.end(), std::uint64_t{14695981039346656037ULL},
+      [](std::uint64_t sum, char c) {
+        return (sum ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+      });
   constexpr std::string_view kDigits = "0123456789abcdef";
   std::string name(16, '0');
   for (char& digit : name) {

@@ -361,11 +361,15 @@ std::string ResultFile(const std::array<AxiomResult, 4>& axioms,
 }
 
 int Run(const Options& options) {
-  for (const std::string& file : {options.replay, options.result}) {
-    if (!file.empty() && !Writable(file)) {
-      utf8::Write(stderr, "listcheck-deep: " + file + ": nem írható\n");
-      return 2;
-    }
+  const std::array<std::string, 2> outputs = {options.replay, options.result};
+  if (const auto* const unwritable =
+          std::ranges::find_if(outputs,
+                               [](const std::string& file) {
+                                 return !file.empty() && !Writable(file);
+                               });
+      unwritable != outputs.end()) {
+    utf8::Write(stderr, "listcheck-deep: " + *unwritable + ": nem írható\n");
+    return 2;
   }
   Invocation invocation;
   invocation.program = ProgramToPrint();
