@@ -108,8 +108,9 @@ BuiltServer BuildServer(const std::string& folder, bool sanitize,
     options = {"-DLISTCHECK_SANITIZE=ON", "-DCMAKE_BUILD_TYPE=Debug"};
   } else {
     progress.Say("a közös részek fordítása…");
-    kit.parts =
-        kit::BuildParts(kit, utf8::Text(builds / "parts"), kBuildTimeoutMs);
+    // This program is the judge.
+    kit.parts = kit::BuildParts(kit, utf8::Text(builds / "parts"), false,
+                                kBuildTimeoutMs);
   }
   const std::string tree =
       utf8::Text(builds / (Hashed(absolute) + (sanitize ? "-sanitize" : "")));

@@ -328,10 +328,10 @@ int main(int argc, char** argv) {
     // One build with every core first, of what every folder links.
     kit::Kit parts = grading.kit;
     parts.build_jobs = static_cast<int>(kit::AvailableCores());
+    grading.judge = JudgeBesideThis();
     grading.kit.parts =
         kit::BuildParts(parts, utf8::Text(utf8::Path(grading.work) / "parts"),
-                        options->timeout_ms);
-    grading.judge = JudgeBesideThis();
+                        grading.judge.empty(), options->timeout_ms);
     if (grading.judge.empty() && !grading.kit.parts.empty()) {
       grading.judge =
           kit::ProgramPath(grading.kit.parts, "deep", "listcheck-deep");

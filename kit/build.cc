@@ -398,10 +398,11 @@ Ran BuildFolder(const Kit& kit, const std::string& folder,
 }
 
 std::string BuildParts(const Kit& kit, const std::string& build,
-                       int timeout_ms) {
+                       bool with_judge, int timeout_ms) {
+  std::vector<std::string> targets = {"listcheck_parts"};
+  if (with_judge) targets.emplace_back("listcheck-deep");
   const Ran ran = Build(
-      kit, build, {"-DLISTCHECK_GRADE=OFF"},
-      {"listcheck_parts", "listcheck-deep"},
+      kit, build, {"-DLISTCHECK_GRADE=OFF"}, targets,
       std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms));
   if (!ran.started || ran.timed_out || ran.status != 0) return "";
   std::error_code error;

@@ -87,12 +87,12 @@ Ran BuildFolder(const Kit& kit, const std::string& folder,
                 std::chrono::steady_clock::time_point deadline);
 
 // Builds the libraries of the parts that do not depend on the list type,
-// and the judge with them, in `build`, within `timeout_ms`. Gives that
-// folder, to be the kit's `parts`, or "" when the build failed: each
-// folder then builds them itself, and a fault shows in the folders' own
-// build logs.
+// and the judge with them where `with_judge`, in `build`, within
+// `timeout_ms`. Gives that folder, to be the kit's `parts`, or "" when the
+// build failed: each folder then builds them itself, and a fault shows in
+// the folders' own build logs.
 std::string BuildParts(const Kit& kit, const std::string& build,
-                       int timeout_ms);
+                       bool with_judge, int timeout_ms);
 
 }  // namespace kit
 

@@ -82,7 +82,7 @@ printed_below() {
 # print, run as printed. With `sanitize`, also on a list type that
 # crashes, and the build with the sanitizers its report prints.
 deep_works() {
-  local prefix=$1 sanitize=${2:-} command status servers
+  local prefix=$1 sanitize=${2:-} command status servers built
   local run=(env PATH="$prefix/bin:$PATH" XDG_CACHE_HOME="$work/cache")
   (cd "$work/outside" && "${run[@]}" listcheck-deep mine >"$work/deep.txt" 2>&1)
   status=$?
@@ -92,7 +92,7 @@ deep_works() {
   servers=("$work"/cache/listcheck/*/*/deep/listcheck-serve)
   [ "${#servers[@]}" = 1 ] && [ -f "${servers[0]}" ] ||
     fail "no server kept below XDG_CACHE_HOME: ${servers[*]}"
-  touch -d 2020-01-01 "${servers[0]}"
+  built=$(stat -c %y "${servers[0]}")
   command=$(printed "Újra: ")
   [[ $command == "listcheck-deep --short 4 --programs 1 mine" ]] ||
     fail "the rerun is printed as '$command'"
@@ -100,10 +100,11 @@ deep_works() {
   status=$?
   [ "$status" = 1 ] && grep -q "^A(z) 2. lépésnél (TakeError)" "$work/rerun.txt" ||
     fail "the printed rerun: status $status: $(cat "$work/rerun.txt")"
-  [ -n "$(find "${servers[0]}" ! -newermt 2021-01-01)" ] ||
+  [ "$(stat -c %y "${servers[0]}")" = "$built" ] ||
     fail "the rerun built the unchanged folder again"
   command=$(printed_below "Ez a parancs megírja a próbaprogramot")
-  (cd "$work/outside" && "${run[@]}" bash -c "$command" >/dev/null 2>&1 && [ -s replay.cpp ]) ||
+  (cd "$work/outside" && "${run[@]}" bash -c "$command" >/dev/null 2>&1)
+  [ -s "$work/outside/replay.cpp" ] ||
     fail "the printed command '$command' wrote no replay.cpp"
   command=$(printed_below "Fordítása és futtatása")
   (cd "$work/outside" && bash -c "$command" >"$work/replay.txt" 2>&1)
