@@ -290,17 +290,28 @@ std::string Wrapped(const std::string& text) {
 }
 
 std::string SuppliedHeaders(std::string_view supplied) {
-  const std::vector<std::string> names = model::SplitLines(supplied);
-  if (names.empty()) return "";
-  std::string listed;
-  for (const std::string& name : names) {
-    if (!listed.empty()) listed += " és a(z) ";
-    listed += name;
+  std::string missing;
+  std::string out;
+  for (const std::string& entry : model::SplitLines(supplied)) {
+    // "Lista.h=lista.h": an include that names a file in another case.
+    if (const std::size_t equals = entry.find('=');
+        equals != std::string::npos) {
+      out += Wrapped("A forrás " + entry.substr(0, equals) +
+                     " néven emeli be a mappa " + entry.substr(equals + 1) +
+                     " fájlját: a Windows fájlnevei nem különböztetik meg a "
+                     "kis- és nagybetűt, ezért a fordítás ezt a fájlt vette. "
+                     "Más rendszeren a név betűre egyezzen.");
+      continue;
+    }
+    if (!missing.empty()) missing += " és a(z) ";
+    missing += entry;
   }
-  return Wrapped("A mappából hiányzik a(z) " + listed +
+  if (missing.empty()) return out;
+  return Wrapped("A mappából hiányzik a(z) " + missing +
                  ", amelyet a forrása beemel: a fordítás egy üreset tett "
                  "a helyére, mert a Visual Studio előre fordított fejléce a "
-                 "lista-típusból semmit sem tartalmaz.");
+                 "lista-típusból semmit sem tartalmaz.") +
+         out;
 }
 
 std::string CompilerWarnings(std::string_view said) {

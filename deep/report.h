@@ -46,9 +46,10 @@ std::string FaultLine(const FoundFault& found);
 // when it warned of nothing.
 std::string CompilerWarnings(std::string_view said);
 
-// The line that says which of Visual Studio's precompiled headers the
-// folder lacked (`supplied`, one a line) and the build took empty; ""
-// for none.
+// The lines that say which of Visual Studio's precompiled headers the
+// folder lacked and the build took empty, and which includes named a
+// file in another case ("Lista.h=lista.h"), from `supplied`, one a line;
+// "" for none.
 std::string SuppliedHeaders(std::string_view supplied);
 
 // The programs of the faults found, to be saved and replayed.

@@ -230,13 +230,16 @@ case $case_name in
     expect_verdicts "$all_hold"
     expect_deep_agrees
     ;;
-  pch_missing)  # a source that includes Visual Studio's pch.h, which is not there
+  pch_missing)  # a source that includes Visual Studio's pch.h, which is not
+    # there, and its header as List.h, as Windows' file names let it
     from student
     edit list.cpp '1i #include "pch.h"'
+    edit list.cpp 's/^#include "list.h"$/#include "List.h"/'
     edit list.cpp 's/^  list.error = false;$//'
     must_build
     expect_deep_reports "--replay $work/replay.cpp" \
       "A mappából hiányzik a(z) pch.h, amelyet a forrása beemel: a fordítás egy" \
+      "A forrás List.h néven emeli be a mappa list.h fájlját: a Windows" \
       "A megszegett szabály: A TakeError a hibajelző addigi értékét adja"
     ! grep -q "No such file" "$work/deep.out" || fail "the warnings' pass missed the stand-in"
     expect_replay_fails

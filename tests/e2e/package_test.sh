@@ -139,9 +139,14 @@ runs_without_terminal() {
   holds_plain_report "$work/out"
 }
 
-# Both manual pages are clean for mandoc's lint and render with man.
+# Both manual pages are clean for mandoc's lint and render with man, and
+# man -L hu finds the Hungarian ones whatever the locale.
 pages_are_clean() {
-  local page lint
+  local page lint program
+  for program in listcheck listcheck-deep listcheck-grade; do
+    [ "$(LC_ALL=C MANPATH=$1 man -L hu -w "$program" 2>&1)" = "$1/hu/man1/$program.1.gz" ] ||
+      fail "man -L hu does not find the Hungarian page of $program: $(LC_ALL=C MANPATH=$1 man -L hu -w "$program" 2>&1)"
+  done
   for page in "$1/man1/listcheck.1.gz" "$1/hu/man1/listcheck.1.gz"; do
     lint=$(mandoc -T lint "$page" 2>&1) || fail "mandoc -T lint $page: $lint"
     [ -z "$lint" ] || fail "mandoc -T lint $page: $lint"
@@ -185,6 +190,9 @@ field Maintainer | grep -q -E '^[^<]+ <[^@ ]+@[^> ]+>$' || fail "Maintainer: $(f
 field Depends | grep -q -E '(^|, )libc6 \(>= [0-9.]+\)' ||
   fail "Depends does not name the C library: $(field Depends)"
 [ "$(field Description | wc -l)" -ge 3 ] || fail "no long description"
+for program in listcheck listcheck-deep listcheck-grade; do
+  field Description | grep -qw -- "$program" || fail "the description does not name $program"
+done
 diff <(installed_files | sed 's|^|usr/|') \
   <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort) ||
   fail "the package holds other files than these"
