@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -37,6 +39,7 @@
 #include "grade/formats.h"
 #include "grade/grade.h"
 #include "kit/build.h"
+#include "kit/unpack.h"
 #include "model/picture.h"
 #include "utf8/paths.h"
 #include "utf8/system.h"
@@ -232,6 +235,74 @@ std::string JudgeBesideThis() {
   return "";
 }
 
+// The folders of a class given as one archive (a course system's "download
+// all submissions"): unpacked into the work folder, then the folders in it,
+// below the one folder that wraps them all.
+std::vector<std::string> SubmissionsIn(std::filesystem::path root) {
+  const auto listed = [](const std::filesystem::path& folder, bool& files) {
+    std::vector<std::filesystem::path> below;
+    std::error_code error;
+    files = false;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(folder, error)) {
+      if (utf8::Text(entry.path().filename()).starts_with('.')) continue;
+      if (entry.is_directory(error)) {
+        below.push_back(entry.path());
+      } else {
+        files = true;
+      }
+    }
+    std::ranges::sort(below);
+    return below;
+  };
+  bool files = false;
+  std::vector<std::filesystem::path> below = listed(root, files);
+  while (below.size() == 1 && !files) {
+    root = below.front();
+    below = listed(root, files);
+  }
+  std::vector<std::string> folders;
+  for (const std::filesystem::path& folder : below) {
+    folders.push_back(utf8::Text(folder));
+  }
+  return folders;
+}
+
+// The folders to grade: those given, with each archive among them taken
+// for the class it holds; nullopt where an archive is refused, said on
+// standard error.
+std::optional<std::vector<std::string>> ClassFolders(
+    const std::vector<std::string>& given, const std::string& work) {
+  // A class's uploads together: far more than one student's.
+  constexpr kit::UnpackLimits kClassLimits = {std::uint64_t{4} << 30, 200000};
+  std::vector<std::string> folders;
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    const std::filesystem::path path = utf8::Path(given[i]);
+    std::error_code error;
+    if (!kit::IsArchive(path) ||
+        !std::filesystem::is_regular_file(path, error)) {
+      folders.push_back(given[i]);
+      continue;
+    }
+    const std::filesystem::path into =
+        utf8::Path(work) / ("class-" + std::to_string(i + 1));
+    if (const std::string why = kit::Unpack(path, into, kClassLimits);
+        !why.empty()) {
+      utf8::Write(stderr, "listcheck-grade: " + why + "\n");
+      return std::nullopt;
+    }
+    const std::vector<std::string> submissions = SubmissionsIn(into);
+    if (submissions.empty()) {
+      utf8::Write(stderr, "listcheck-grade: a(z) " +
+                              utf8::Text(path.filename()) +
+                              " nem tart mappát\n");
+      return std::nullopt;
+    }
+    std::ranges::copy(submissions, std::back_inserter(folders));
+  }
+  return folders;
+}
+
 std::string JsonFileName(std::size_t number, const std::string& folder) {
   std::string name = utf8::Text(utf8::Path(folder).filename());
   if (name.empty()) name = "mappa";
@@ -276,7 +347,13 @@ int main(int argc, char** argv) {
   grading.kit = kit::FindKit(grading.work);
   grading.kit.header = options->header;
   grading.kit.list_namespace = options->list_namespace;
-  const std::size_t count = options->folders.size();
+  const std::optional<std::vector<std::string>> folders =
+      ClassFolders(options->folders, grading.work);
+  if (!folders) {
+    if (own_work) std::filesystem::remove_all(utf8::Path(grading.work), error);
+    return 2;
+  }
+  const std::size_t count = folders->size();
   const unsigned jobs =
       static_cast<unsigned>(std::min<std::size_t>(options->jobs, count));
   grading.kit.build_jobs =
@@ -342,7 +419,7 @@ int main(int argc, char** argv) {
   for (unsigned j = 0; j < jobs; ++j) {
     workers.emplace_back([&, j] {
       for (std::size_t index; (index = next++) < count;) {
-        record(index, grade::GradeFolder(grading, options->folders[index], j,
+        record(index, grade::GradeFolder(grading, (*folders)[index], j,
                                          options->timeout_ms));
       }
     });

@@ -21,6 +21,7 @@
 #include <sched.h>
 #endif
 
+#include "kit/unpack.h"
 #include "utf8/paths.h"
 #include "utf8/system.h"
 
@@ -184,17 +185,50 @@ std::filesystem::path ListFolderIn(std::filesystem::path folder) {
   return folder;
 }
 
+// The archives in `folder`, by name.
+std::vector<std::filesystem::path> ArchivesIn(
+    const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> archives;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.is_regular_file(error) && IsArchive(entry.path())) {
+      archives.push_back(entry.path());
+    }
+  }
+  std::ranges::sort(archives);
+  return archives;
+}
+
 // The list type's folder to build: itself or the one below it that holds
-// the files, or where that path is not plain, a copy of it in `build`
-// under a plain name.
-std::string FolderToBuild(const std::string& given, const std::string& build) {
-  std::string absolute = utf8::Text(ListFolderIn(utf8::Path(given)));
+// the files; where neither holds any but there is one archive, what that
+// unpacks to in `build`; and where that path is not plain, a copy of it in
+// `build` under a plain name. "" where the archive is refused, and
+// `refused` says why.
+std::string FolderToBuild(const std::string& given, const std::string& build,
+                          std::string& refused) {
+  std::filesystem::path folder = ListFolderIn(utf8::Path(given));
+  if (!HoldsListFiles(folder)) {
+    const std::vector<std::filesystem::path> archives = ArchivesIn(folder);
+    if (archives.size() > 1) {
+      refused = "a mappában több tömörített fájl van, és egy sem a forrás: " +
+                utf8::Text(archives[0].filename()) + ", " +
+                utf8::Text(archives[1].filename());
+      return "";
+    }
+    if (archives.size() == 1) {
+      const std::filesystem::path unpacked = utf8::Path(build) / "unpacked";
+      refused = Unpack(archives.front(), unpacked);
+      if (!refused.empty()) return "";
+      folder = ListFolderIn(unpacked);
+    }
+  }
+  std::string absolute = utf8::Text(folder);
   if (PlainPath(absolute)) return absolute;
   const std::filesystem::path copy = utf8::Path(build) / "submission";
   std::error_code error;
   std::filesystem::remove_all(copy, error);
   std::filesystem::create_directories(copy, error);
-  std::filesystem::copy(utf8::Path(absolute), copy,
+  std::filesystem::copy(folder, copy,
                         std::filesystem::copy_options::recursive |
                             std::filesystem::copy_options::skip_symlinks,
                         error);
@@ -371,15 +405,17 @@ Ran BuildFolder(const Kit& kit, const std::string& folder,
   std::error_code error;
   const std::string absolute = utf8::Text(
       std::filesystem::absolute(utf8::Path(folder), error).lexically_normal());
-  const std::string to_build = FolderToBuild(absolute, build);
+  std::string why;
+  const std::string to_build = FolderToBuild(absolute, build, why);
   const FolderSettings settings =
       ReadFolderSettings(ReadFile(utf8::Path(to_build) / kFolderSettings),
                          {kit.header, kit.list_namespace, ""});
-  if (!settings.error.empty()) {
+  if (why.empty()) why = settings.error;
+  if (!why.empty()) {
     Ran refused;
     refused.started = true;
     refused.status = 1;
-    refused.output = settings.error + "\n";
+    refused.output = why + "\n";
     return refused;
   }
   // The kit's own list/ is the default list type, not a folder to take.

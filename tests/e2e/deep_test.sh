@@ -100,5 +100,31 @@ screen=$(tmux -S "$work/tmux.sock" capture-pane -p -J -t deep)
 [[ $screen == *"mind a(z) 300000 véletlen program"* && $screen != *" / 300000 program"* ]] ||
   fail "the progress line was not wiped: $screen"
 
+# A submission as a course system delivers it: a folder holding only the
+# archive the student uploaded, of a list type whose TakeError keeps the
+# flag. It is unpacked into the build's own folder, never beside it; an
+# archive with an entry that leaves the folder is refused whole.
+export XDG_CACHE_HOME=$work/cache
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+submission="$work/Kiss Anna_123456_assignsubmission_file_"
+mkdir -p "$submission" "$work/upload"
+cp "$source_dir/examples/take_error_keeps_flag/"* "$work/upload/"
+(cd "$work/upload" && cmake -E tar cf "$submission/lista.zip" --format=zip .)
+out=$("$deep" --short 2 --programs 10 "$submission" 2>&1)
+status=$?
+[ "$status" = 1 ] && [[ $out == *"A(z) 2. lépésnél (TakeError)"* ]] ||
+  fail "the uploaded archive: status $status: $out"
+[ "$(ls "$submission")" = lista.zip ] || fail "something was unpacked beside the archive: $(ls "$submission")"
+python3 -c 'import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("list.h", "")
+    z.writestr("../outside.cpp", "")' "$submission/lista.zip"
+out=$("$deep" --short 2 --programs 10 "$submission" 2>&1)
+status=$?
+[ "$status" = 2 ] && [[ $out == *"lista.zip egy bejegyzése a mappán kívülre mutat: ../outside.cpp"* ]] ||
+  fail "the archive with an entry outside: status $status: $out"
+[ ! -e "$work/outside.cpp" ] && ! compgen -G "$work/cache/listcheck/*/outside.cpp" >/dev/null ||
+  fail "an entry was written outside the folder"
+
 [ "$failed" = 0 ] && echo "ok (listcheck-deep)"
 exit "$failed"

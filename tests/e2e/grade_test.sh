@@ -4,8 +4,8 @@
 # hangs. The table, the exit status, the JUnit file (valid against the
 # schema in tests/grade, and read back), Gradescope's JSON (read back, with
 # points of its own), the page in a real browser, the progress bar on a
-# terminal, a file left valid by a run killed half-way, and the command
-# line.
+# terminal, a file left valid by a run killed half-way, the class as one
+# archive, and the command line.
 #   grade_test.sh SOURCE_DIR LISTCHECK_GRADE
 set -uo pipefail
 source_dir=$(realpath "$1")
@@ -206,6 +206,29 @@ expect_row in_c "Igaz Igaz Igaz Igaz egyezik"
 expect_row holds "Igaz Igaz Igaz Igaz egyezik"
 [ -f "$work/shared/0/build.ninja" ] && [ ! -e "$work/shared/1" ] ||
   fail "the job did not grade its folders in one tree"
+table=$work/table.txt
+
+# The class as one archive, as a course system's "download all
+# submissions" gives it: a folder for each student below one that wraps
+# them all; one student's sources one folder down, another's only the
+# archive that student uploaded.
+moodle=$work/moodle/Lista-feladat
+anna="$moodle/Kiss Anna_123456_assignsubmission_file_"
+bela="$moodle/Nagy Béla_234567_assignsubmission_file_"
+mkdir -p "$anna/beadando" "$bela" "$work/upload"
+cp "$student/"* "$anna/beadando/"
+cp "$source_dir/examples/take_error_keeps_flag/"* "$work/upload/"
+(cd "$work/upload" && cmake -E tar cf "$bela/lista.zip" --format=zip .)
+(cd "$work/moodle" && cmake -E tar cf "$work/class.zip" --format=zip Lista-feladat)
+table=$work/archive.txt
+(cd "$work" && "$grade" --jobs 2 --work "$work/from_archive" class.zip) >"$table"
+expect_row "Kiss Anna_123456" "Igaz Igaz Igaz Igaz egyezik"
+expect_row "Nagy Béla_234567" "Igaz Igaz Igaz Igaz eltér"
+[ "$(ls "$bela")" = lista.zip ] || fail "the class's archive was unpacked beside it"
+printf 'not an archive\n' >"$work/broken.zip"
+said=$("$grade" "$work/broken.zip" 2>&1 >/dev/null)
+[ $? = 2 ] && [[ $said == "listcheck-grade: a(z) broken.zip nem bontható ki: "* ]] ||
+  fail "a class archive that is none: $said"
 table=$work/table.txt
 
 # Killed while the second folder hangs: the first is in a valid file, and

@@ -140,11 +140,9 @@ fi
 # folder. The program beside the grading command, as the zip has it.
 deep_program=$(dirname "$program")/listcheck-deep.exe
 [ -f "$deep_program" ] || deep_program=$build/deep/listcheck-deep.exe
-local_app_data="$WINEPREFIX/drive_c/users/Tóth Béla/AppData/Local"
-mkdir -p "$local_app_data"
 deep_on_folder() {
   (cd "$work/class" && LISTCHECK_PREBUILT=$(winepath -w "$work/prebuilt") \
-    WINEPATH=$(winepath -w "$work/bin") LOCALAPPDATA='C:\users\Tóth Béla\AppData\Local' \
+    WINEPATH=$(winepath -w "$work/bin") \
     LISTCHECK_STAND_IN_LOG=$(winepath -w "$work/deep_configures.txt") \
     hungarian timeout 600 wine "$deep_program" --short 2 --programs 10 "$@") \
     >"$work/deep.txt" 2>&1
@@ -154,9 +152,10 @@ deep_on_folder "$example"
 [ "$deep_status" = 1 ] || fail "listcheck-deep.exe $example: status $deep_status, want 1: $(cat "$work/deep.txt")"
 grep -q "^Újra: .*listcheck-deep.exe --short 2 --programs 1 $example"$'\r'"\?$" "$work/deep.txt" ||
   fail "the rerun does not name the folder: $(grep -a Újra "$work/deep.txt")"
-servers=("$local_app_data"/listcheck/*-*/*/deep/Debug/listcheck-serve.exe)
+local_app_data=$(winepath -u "$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')")
+servers=("$local_app_data"/listcheck/*-*/[0-9a-f][0-9a-f]*/deep/Debug/listcheck-serve.exe)
 [ -f "${servers[0]}" ] && [ "${#servers[@]}" = 1 ] ||
-  fail "no server was kept below %LOCALAPPDATA%\\listcheck: ${servers[*]}"
+  fail "no server was kept below %LOCALAPPDATA%\\listcheck ($local_app_data): ${servers[*]}"
 configured=$(wc -l <"$work/deep_configures.txt")
 deep_on_folder "$example"
 [ "$deep_status" = 1 ] && [ "$(wc -l <"$work/deep_configures.txt")" = "$configured" ] ||

@@ -89,7 +89,7 @@ deep_works() {
   [ "$status" = 1 ] && grep -q "^A(z) 2. lépésnél (TakeError)" "$work/deep.txt" ||
     fail "$prefix/bin/listcheck-deep mine: status $status: $(cat "$work/deep.txt")"
   # The build is kept: a second run builds nothing anew.
-  servers=("$work"/cache/listcheck/*/*/deep/listcheck-serve)
+  servers=("$work"/cache/listcheck/*-*/[0-9a-f][0-9a-f]*/deep/listcheck-serve)
   [ "${#servers[@]}" = 1 ] && [ -f "${servers[0]}" ] ||
     fail "no server kept below XDG_CACHE_HOME: ${servers[*]}"
   built=$(stat -c %y "${servers[0]}")
