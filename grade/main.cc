@@ -261,10 +261,10 @@ std::vector<std::string> SubmissionsIn(std::filesystem::path root) {
     root = below.front();
     below = listed(root, files);
   }
-  std::vector<std::string> folders;
-  for (const std::filesystem::path& folder : below) {
-    folders.push_back(utf8::Text(folder));
-  }
+  std::vector<std::string> folders(below.size());
+  std::ranges::transform(
+      below, folders.begin(),
+      [](const std::filesystem::path& folder) { return utf8::Text(folder); });
   return folders;
 }
 

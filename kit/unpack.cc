@@ -11,7 +11,8 @@
 #if LISTCHECK_HAS_LIBARCHIVE
 #include <archive.h>
 #include <archive_entry.h>
-#include <locale.h>
+
+#include <clocale>
 #endif
 
 #include "utf8/paths.h"
@@ -27,6 +28,17 @@ std::string Lower(std::string text) {
 }
 
 #if LISTCHECK_HAS_LIBARCHIVE
+
+// Why the archive `name` is refused: "a(z) lista.zip " `words` `more`.
+std::string Why(const std::string& name, std::string_view words,
+                std::string_view more = "") {
+  std::string why = "a(z) ";
+  why += name;
+  why += ' ';
+  why += words;
+  why += more;
+  return why;
+}
 
 // An entry's place below the folder, or "" where it would leave it: no
 // root, no "..", and a Windows zip's backslashes taken as separators.
@@ -55,12 +67,11 @@ bool MacsOwn(const std::filesystem::path& path) {
 // thread's locale.
 class Utf8Names {
  public:
-  Utf8Names()
-      : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
-    if (utf8_ != static_cast<locale_t>(0)) before_ = uselocale(utf8_);
+  Utf8Names() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr)) {
+    if (utf8_ != nullptr) before_ = uselocale(utf8_);
   }
   ~Utf8Names() {
-    if (utf8_ == static_cast<locale_t>(0)) return;
+    if (utf8_ == nullptr) return;
     uselocale(before_);
     freelocale(utf8_);
   }
@@ -69,7 +80,7 @@ class Utf8Names {
 
  private:
   locale_t utf8_;
-  locale_t before_ = static_cast<locale_t>(0);
+  locale_t before_ = nullptr;
 };
 
 // What libarchive said of the last error, in its words.
@@ -98,23 +109,23 @@ std::string UnpackEntries(archive* reader, const std::string& name,
     const int status = archive_read_next_header(reader, &entry);
     if (status == ARCHIVE_EOF) return "";
     if (status < ARCHIVE_WARN) {
-      return "a(z) " + name + " nem bontható ki: " + ErrorOf(reader);
+      return Why(name, "nem bontható ki: ", ErrorOf(reader));
     }
     if (++entries > limits.entries) {
-      return "a(z) " + name + " több mint " + std::to_string(limits.entries) +
-             " bejegyzést tart";
+      return Why(name, "több mint ",
+                 std::to_string(limits.entries) + " bejegyzést tart");
     }
     const char* pathname = archive_entry_pathname(entry);
     const std::string said = pathname != nullptr ? pathname : "";
     const std::filesystem::path inside = Inside(said);
     if (inside.empty()) {
       if (said.empty() || said == "." || said == "./") continue;
-      return "a(z) " + name + " egy bejegyzése a mappán kívülre mutat: " + said;
+      return Why(name, "egy bejegyzése a mappán kívülre mutat: ", said);
     }
     if (MacsOwn(inside)) continue;
     const auto type = archive_entry_filetype(entry);
     if (archive_entry_hardlink(entry) != nullptr || type == AE_IFLNK) {
-      return "a(z) " + name + " egy bejegyzése hivatkozás (link): " + said;
+      return Why(name, "egy bejegyzése hivatkozás (link): ", said);
     }
     std::error_code error;
     const std::filesystem::path target = into / inside;
@@ -123,7 +134,7 @@ std::string UnpackEntries(archive* reader, const std::string& name,
       continue;
     }
     if (type != AE_IFREG) {
-      return "a(z) " + name + " egy bejegyzése nem fájl és nem mappa: " + said;
+      return Why(name, "egy bejegyzése nem fájl és nem mappa: ", said);
     }
     std::filesystem::create_directories(target.parent_path(), error);
     std::ofstream file(target, std::ios::binary | std::ios::trunc);
@@ -133,17 +144,17 @@ std::string UnpackEntries(archive* reader, const std::string& name,
           archive_read_data(reader, block.data(), block.size());
       if (got == 0) break;
       if (got < 0) {
-        return "a(z) " + name + " nem bontható ki: " + ErrorOf(reader);
+        return Why(name, "nem bontható ki: ", ErrorOf(reader));
       }
       bytes += static_cast<std::uint64_t>(got);
       if (bytes > limits.bytes) {
-        return "a(z) " + name + " kibontva több mint " +
-               std::to_string(limits.bytes >> 20) + " MiB";
+        return Why(name, "kibontva több mint ",
+                   std::to_string(limits.bytes >> 20) + " MiB");
       }
       file.write(block.data(), got);
     }
     if (!file.flush()) {
-      return "a(z) " + name + " nem bontható ki: " + said + " nem írható";
+      return Why(name, "nem bontható ki: ", said + " nem írható");
     }
   }
 }
@@ -186,7 +197,7 @@ std::string Unpack(const std::filesystem::path& archive_file,
     if (archive_read_open_filename(reader.handle,
                                    utf8::Text(archive_file).c_str(),
                                    65536) != ARCHIVE_OK) {
-      why = "a(z) " + name + " nem bontható ki: " + ErrorOf(reader.handle);
+      why = Why(name, "nem bontható ki: ", ErrorOf(reader.handle));
     } else {
       why = UnpackEntries(reader.handle, name, into, limits);
     }
@@ -194,6 +205,7 @@ std::string Unpack(const std::filesystem::path& archive_file,
   if (!why.empty()) std::filesystem::remove_all(into, error);
   return why;
 #else
+  static_cast<void>(limits);
   return "a(z) " + name +
          " tömörített fájl: ez a változat nem bont ki, bontsa ki kézzel";
 #endif

@@ -6,8 +6,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
-#include <locale.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,9 +35,8 @@ struct Entry {
 // a zip with `oem` set, stored in code page 852 without the UTF-8 flag.
 void WriteArchive(const fs::path& file, Format format,
                   const std::vector<Entry>& entries, bool oem = false) {
-  const locale_t utf8 =
-      newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  ASSERT_NE(utf8, static_cast<locale_t>(0));
+  const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  ASSERT_NE(utf8, nullptr);
   const locale_t before = uselocale(utf8);
   archive* writer = archive_write_new();
   switch (format) {
