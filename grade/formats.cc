@@ -454,6 +454,90 @@ std::string Table(std::span<const FolderResult> results) {
   return out;
 }
 
+namespace {
+
+// One line of `text` in Markdown, as text: nothing in it marks anything up.
+std::string MarkdownText(std::string_view text) {
+  std::string out;
+  for (const char c : Printable(text)) {
+    switch (c) {
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      default:
+        if (std::string_view("\\|`*_[]#!~").find(c) != std::string_view::npos) {
+          out += '\\';
+        }
+        out += c;
+    }
+  }
+  return out;
+}
+
+// `text` as a fenced block, its fence longer than any run of backticks in
+// it, and at most `most` of its lines.
+std::string Fenced(std::string_view text, std::size_t most) {
+  std::string kept;
+  std::size_t lines = 0;
+  const std::string valid = ValidUtf8(text, false);
+  for (const std::string_view line : Lines(valid)) {
+    if (++lines > most) {
+      kept += "…\n";
+      break;
+    }
+    kept += std::string(line) + "\n";
+  }
+  std::size_t longest = 0;
+  std::size_t run = 0;
+  for (const char c : kept) {
+    run = c == '`' ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  const std::string fence(std::max<std::size_t>(3, longest + 1), '`');
+  return fence + "text\n" + kept + fence + "\n";
+}
+
+}  // namespace
+
+std::string Markdown(std::span<const FolderResult> results) {
+  // A report as long as a terminal shows: the page of a CI job is
+  // limited (GitHub's step summary to 1 MiB).
+  constexpr std::size_t kReportLines = 150;
+  const std::vector<std::string> names = ShownNames(results);
+  std::size_t failed = 0;
+  std::string table = "| mappa |";
+  for (const int axiom : kAxioms) table += " " + std::to_string(axiom) + ". |";
+  table += " mély ellenőrzés | idő |\n| --- |";
+  for (std::size_t i = 0; i < kAxioms.size(); ++i) table += " --- |";
+  table += " --- | --- |\n";
+  std::string failures;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const FolderResult& result = results[i];
+    table += "| " + MarkdownText(names[i]) + " |";
+    for (const Verdict verdict : result.verdicts) {
+      table += " " + std::string(VerdictWord(verdict)) + " |";
+    }
+    table += " " + std::string(DeepWord(result)) + " | " +
+             Seconds(result.seconds) + " |\n";
+    if (AllHold(result)) continue;
+    ++failed;
+    failures += "\n### " + MarkdownText(names[i]) + "\n\n" +
+                MarkdownText(WhyItFailed(result)) + "\n\n";
+    const std::string& report =
+        result.built ? result.deep_report : result.build_log;
+    if (!report.empty()) failures += Fenced(report, kReportLines);
+  }
+  return "## listcheck\n\n" + std::to_string(results.size()) +
+         " mappa: " + std::to_string(results.size() - failed) + " rendben, " +
+         std::to_string(failed) + " hibás.\n\n" + table + failures;
+}
+
 std::string JUnit(std::span<const FolderResult> results) {
   std::string suites;
   std::size_t tests = 0;

@@ -1,5 +1,6 @@
 // What a grading writes: the table a person reads (80 columns, Hungarian),
-// JUnit XML for CI, and Gradescope's results.json.
+// JUnit XML and Markdown for CI, Gradescope's results.json, and the
+// teacher's page.
 
 #ifndef LISTCHECK_GRADE_FORMATS_H_
 #define LISTCHECK_GRADE_FORMATS_H_
@@ -35,6 +36,11 @@ std::string GradescopeJson(const FolderResult& result,
 // the folders grouped by the shrunk program of their first fault, so that
 // a class's common mistake shows as one row with its count. No script.
 std::string Html(std::span<const FolderResult> results);
+
+// Markdown for a CI job's page (GitHub's step summary, GitLab's job log):
+// the count, the table, and for each folder that failed why, with the
+// deep check's report or the build's end as it is on a terminal.
+std::string Markdown(std::span<const FolderResult> results);
 
 // `text` with what is not UTF-8 (and, for XML, the control characters
 // XML 1.0 forbids) replaced by "?".

@@ -7,7 +7,8 @@
 //
 //   listcheck-grade [--jobs N] [--timeout SECONDS] [--junit FILE]
 //                   [--json FILE-OR-FOLDER] [--points B,1,2,3,5,D]
-//                   [--html FILE] [--work FOLDER] FOLDER...
+//                   [--html FILE] [--markdown FILE] [--work FOLDER]
+//                   FOLDER...
 //
 // Exit status: 0 when every folder was built and every check holds, 1 when
 // any folder failed a check or did not build, 2 on a wrong command line.
@@ -49,7 +50,8 @@ namespace {
 constexpr std::string_view kUsage =
     "használat: listcheck-grade [--jobs N] [--timeout MP] [--junit FÁJL]\n"
     "                           [--json FÁJL-VAGY-MAPPA] [--points P,...]\n"
-    "                           [--html FÁJL] [--work MAPPA]\n"
+    "                           [--html FÁJL] [--markdown FÁJL]\n"
+    "                           [--work MAPPA]\n"
     "                           [--memory MIB] [--header NÉV]\n"
     "                           [--namespace NÉV] [--] MAPPA...\n"
     "  --jobs N       ennyi mappát ellenőriz egyszerre (alapérték: a\n"
@@ -64,6 +66,9 @@ constexpr std::string_view kUsage =
     "                 axióma és a mély ellenőrzés (alapérték: 1,1,1,1,1,1)\n"
     "  --html FÁJL    egy oldal a tanárnak: a táblázat, a jelentések és a\n"
     "                 közös hibák\n"
+    "  --markdown FÁJL\n"
+    "                 Markdown egy CI-feladat oldalára: a táblázat, és\n"
+    "                 minden hibás mappa jelentése\n"
     "  --work MAPPA   itt fordít, és meghagyja (alapérték: egy ideiglenes\n"
     "                 mappa, amelyet a végén töröl)\n"
     "  --memory MIB   a lista-típus memóriája legfeljebb ennyi MiB, 64 és\n"
@@ -86,6 +91,7 @@ struct Options {
   std::string junit;
   std::string json;
   std::string html;
+  std::string markdown;
   grade::Weights weights;
   std::string work;
   std::size_t memory_mib = fence::Limits{}.memory_mib;
@@ -139,6 +145,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& words) {
       options.json = value;
     } else if (word == "--html" && !value.empty()) {
       options.html = value;
+    } else if (word == "--markdown" && !value.empty()) {
+      options.markdown = value;
     } else if (word == "--points") {
       std::string_view rest = value;
       for (int& points : options.weights.points) {
@@ -393,6 +401,9 @@ int main(int argc, char** argv) {
                     : options->json;
       files_written &= WriteWhole(
           path, grade::GradescopeJson(results[index], options->weights));
+    }
+    if (!options->markdown.empty()) {
+      files_written &= WriteWhole(options->markdown, grade::Markdown(so_far));
     }
     if (!options->html.empty()) {
       files_written &= WriteWhole(options->html, grade::Html(so_far));

@@ -156,6 +156,36 @@ TEST(TableTest, FitsEightyColumnsAndSaysWhyEachFolderFailed) {
             "3 mappa: 1 rendben, 2 hibás.\n");
 }
 
+// Markdown for a CI job's page: the count first, the table, then each
+// folder that failed with its report in a block that nothing in the
+// report can close, and nothing of a name that marks anything up.
+TEST(MarkdownTest, ShowsEachFailingFolderWithItsReportAsItIs) {
+  std::vector<FolderResult> results = Fixtures();
+  results[0].folder = "Kiss_Anna|<b>";
+  results[1].deep_report = "A(z) 2. lépésnél\n```\n  > 1. \"a\"\n";
+  const std::string markdown = grade::Markdown(results);
+  EXPECT_TRUE(markdown.starts_with(
+      "## listcheck\n\n3 mappa: 1 rendben, 2 hibás.\n\n"
+      "| mappa | 1. | 2. | 3. | 5. | mély ellenőrzés | idő |\n"
+      "| --- | --- | --- | --- | --- | --- | --- |\n"))
+      << markdown;
+  EXPECT_NE(markdown.find("| Kiss\\_Anna\\|&lt;b&gt; | Igaz | Igaz | Igaz | "
+                          "Igaz | egyezik | 2,2 s |\n"),
+            std::string::npos)
+      << markdown;
+  EXPECT_NE(markdown.find("### take\\_error\\_keeps\\_flag\n\nA megszegett "
+                          "szabály: A TakeError törli a hibajelzőt.\n\n"
+                          "````text\nA(z) 2. lépésnél\n```\n  > 1. \"a\"\n"
+                          "````\n"),
+            std::string::npos)
+      << markdown;
+  EXPECT_NE(markdown.find("````\n\n### a folder whose name is longer than "
+                          "the column\n\nlist.cpp:3:1: error: expected ';'"
+                          "\n\n```text\nlist.cpp:3:1"),
+            std::string::npos)
+      << markdown;
+}
+
 TEST(TableTest, ACrashIsToldByTheStepTheDeepCheckFound) {
   FolderResult crashed = Holding("crash");
   crashed.verdicts[3] = Verdict::kUnfinished;

@@ -42,6 +42,9 @@ for name, job in jobs.items():
     # Only shell: bash adds pipefail, so that a pipe keeps the status.
     check(grading and ("|" not in grading[0]["run"] or grading[0].get("shell") == "bash"),
           "github: the grading step keeps the command's status")
+    check(re.search(r"--markdown listcheck\.md", runs) and
+          'cat listcheck.md >> "$GITHUB_STEP_SUMMARY"' in runs,
+          "github: the Markdown in the step summary")
     uploads = [step for step in steps if step.get("uses", "").startswith("actions/upload-artifact@")]
     check(uploads and uploads[0].get("if") == "always()" and
           "listcheck.xml" in uploads[0]["with"]["path"], "github: keeps the JUnit file")
@@ -55,9 +58,12 @@ check(set(job) <= {"image", "script", "artifacts", "timeout", "stage", "rules",
 check(isinstance(job.get("image"), str), "gitlab: image")
 script = job.get("script", [])
 check(isinstance(script, list) and all(isinstance(line, str) for line in script), "gitlab: script")
-check("listcheck-grade --junit listcheck.xml list" in script, "gitlab: runs the command")
+check("listcheck-grade --junit listcheck.xml --markdown listcheck.md list" in script,
+      "gitlab: runs the command")
+check(job.get("after_script") == ["cat listcheck.md"], "gitlab: shows the Markdown in the log")
 artifacts = job.get("artifacts", {})
 check(artifacts.get("when") == "always", "gitlab: artifacts when always")
+check(set(artifacts) <= {"when", "paths", "reports", "expire_in", "name"}, f"gitlab: artifacts keys {set(artifacts)}")
 check(artifacts.get("reports", {}).get("junit") == "listcheck.xml", "gitlab: reports junit")
 for failure in failures:
     print("FAIL:", failure)

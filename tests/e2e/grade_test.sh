@@ -33,7 +33,8 @@ sed -i 's/^void Next(List& list) {/void Next(List\& list) {\n  while (list.count
   "$class/hang/list.cpp"
 
 (cd "$class" && "$grade" --jobs 2 --timeout 200 --junit "$work/class.xml" \
-  --json "$work/json" --html "$work/class.html" --work "$work/trees" holds broken crash hang \
+  --json "$work/json" --html "$work/class.html" --markdown "$work/class.md" \
+  --work "$work/trees" holds broken crash hang \
   insert_before_does_not_count next_flags_on_arrival take_error_keeps_flag \
   "$source_dir/list" same_mistake) >"$table"
 status=$?
@@ -108,6 +109,14 @@ assert results["crash"]["output"].startswith("A(z) "), results["crash"]["output"
 assert all(isinstance(r["execution_time"], int) and r["execution_time"] >= 1
            for r in results.values())
 PYTHON
+
+# The Markdown for a CI job's page: every folder a row, and each that
+# failed with its reason and its report.
+grep -qxF "9 mappa: 2 rendben, 7 hibás." "$work/class.md" &&
+  grep -qE '^\| holds \| Igaz \| Igaz \| Igaz \| Igaz \| egyezik \| [0-9]+,[0-9] s \|$' "$work/class.md" &&
+  grep -qx '### same\\_mistake' "$work/class.md" &&
+  grep -qF "A(z) 2. lépésnél (InsertBefore(\"b\")) a lista-típus összeomlott:" "$work/class.md" ||
+  fail "the Markdown: $(head -c 3000 "$work/class.md")"
 
 # The page in a real browser: every folder a row, the two folders with
 # the same mistake one row of the common mistakes, and nothing amiss.
