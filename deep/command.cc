@@ -192,12 +192,12 @@ Options ParseOptions(const std::vector<std::string>& words) {
       break;
     }
     if (i + 1 == count) {
-      options.wrong = "a(z) " + std::string(name) + " után hiányzik az érték";
+      options.wrong = "a " + std::string(name) + " után hiányzik az érték";
       break;
     }
     const std::string_view value_text = words[++i];
-    options.wrong = "a(z) " + std::string(name) +
-                    " értéke nem jó: " + std::string(value_text);
+    options.wrong =
+        "a " + std::string(name) + " értéke nem jó: " + std::string(value_text);
     if (name == "--timeout") {
       const std::optional<int> timeout = ParseSeconds(value_text);
       if (!timeout) break;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "model/articles.h"
 #include "model/picture.h"
 
 namespace deep {
@@ -77,11 +78,10 @@ std::optional<LinkDifference> CompareOpenPlace(
           "az aktuális elem " + model::ShortQuoted(text) +
               ", a modellben az új elem " + model::ShortQuoted(added)};
     }
-    return LinkDifference{fault,
-                          "a(z) " + std::to_string(i + 1) + ". elem " +
-                              model::ShortQuoted(text) + ", a modellben " +
-                              model::ShortQuoted(model_text) +
-                              " (az új elem helye szabad, a többié nem)"};
+    return LinkDifference{
+        fault, model::Numbered(i + 1) + " elem " + model::ShortQuoted(text) +
+                   ", a modellben " + model::ShortQuoted(model_text) +
+                   " (az új elem helye szabad, a többié nem)"};
   }
   return std::nullopt;
 }
@@ -95,7 +95,7 @@ std::optional<LinkDifference> CompareInOrder(const wire::RecordFields& fields,
     if (const std::string_view text = chain[i].value;
         text != expected.texts[i]) {
       return LinkDifference{TextFault(chain, expected.texts),
-                            "a(z) " + std::to_string(i + 1) + ". elem " +
+                            model::Numbered(i + 1) + " elem " +
                                 model::ShortQuoted(text) + ", a modellben " +
                                 model::ShortQuoted(expected.texts[i])};
     }
@@ -103,9 +103,9 @@ std::optional<LinkDifference> CompareInOrder(const wire::RecordFields& fields,
   if (fields.current == 0) {
     if (expected.cursor) {
       return LinkDifference{model::LinkFault::kNoCurrent,
-                            "nincs aktuális elem, a modellben a kurzor a(z) " +
-                                std::to_string(*expected.cursor + 1) +
-                                ". elemen áll"};
+                            "nincs aktuális elem, a modellben a kurzor " +
+                                model::Numbered(*expected.cursor + 1) +
+                                " elemen áll"};
     }
   } else {
     const auto found = std::ranges::find(chain, fields.current, &Node::address);
@@ -117,10 +117,10 @@ std::optional<LinkDifference> CompareInOrder(const wire::RecordFields& fields,
     if (expected.cursor != index) {
       return LinkDifference{
           model::LinkFault::kCursorElsewhere,
-          "a kurzor a(z) " + std::to_string(index + 1) +
-              ". elemen áll, a modellben " +
+          "a kurzor " + model::Numbered(index + 1) +
+              " elemen áll, a modellben " +
               (expected.cursor
-                   ? "a(z) " + std::to_string(*expected.cursor + 1) + ". elemen"
+                   ? model::Numbered(*expected.cursor + 1) + " elemen"
                    : std::string("nincs aktuális elem"))};
     }
   }
@@ -148,8 +148,8 @@ std::optional<LinkDifference> CompareWithModel(
   for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
     if (chain[i + 1].previous != chain[i].address) {
       return LinkDifference{model::LinkFault::kBackLink,
-                            "a(z) " + std::to_string(i + 1) +
-                                ". elem után: next.previous nem maga az elem"};
+                            model::Numbered(i + 1) +
+                                " elem után: next.previous nem maga az elem"};
     }
   }
   if (chain.size() != size) {
@@ -189,7 +189,7 @@ std::vector<std::string> DrawnFields(const wire::RecordFields& fields,
     if (address == 0) return "üres";
     const auto index = IndexOf(nodes, address);
     if (!index) return "a láncon kívüli elem";
-    return "a(z) " + std::to_string(*index + 1) + ".";
+    return model::Numbered(*index + 1);
   };
   std::vector<std::string> lines;
   if (nodes.empty()) lines.emplace_back(model::kEmptyPicture);

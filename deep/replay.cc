@@ -209,6 +209,33 @@ std::string TextHelpers(const wire::Names& names) {
   return out + "}\n" + read + "}\n";
 }
 
+// The article before a number, as the report chooses it (model/articles.h).
+// Safe in a signal handler: the watch says it too.
+constexpr std::string_view kArticles =
+    R"articles(// "a" or "az" before a number as it is spoken: az 1., a 2., az 5.
+const char* Article(long long number) {
+  long long group = number;
+  int groups = 0;
+  while (group >= 1000) {
+    group /= 1000;
+    ++groups;
+  }
+  if (groups == 1 && group == 1) return "az";  // "ezer"
+  const long long lead = group >= 100 ? group / 100 : group >= 10 ? group / 10 : group;
+  return lead == 5 || (group < 10 && lead == 1) ? "az" : "a";
+}
+
+// The same at a sentence's start.
+const char* CapitalArticle(long long number) {
+  return Article(number)[1] == 'z' ? "Az" : "A";
+}
+
+// The article, the number and its point: "az 5.".
+[[maybe_unused]] std::string Numbered(long long number) {
+  return std::string(Article(number)) + " " + std::to_string(number) + ".";
+}
+)articles";
+
 // The checks the replay program makes after every step; the links only
 // where the list has the fields.
 std::string CheckHelpers(const wire::Names& names) {
@@ -221,10 +248,10 @@ std::string CheckHelpers(const wire::Names& names) {
       "expected,\n"
       "          const std::string& actual) {\n"
       "  if (expected == actual) return true;\n"
-      "  std::printf(\"A(z) %d. lépésnél (%s) %s:\\n  elvárt: %s\\n  kapott: "
+      "  std::printf(\"%s %d. lépésnél (%s) %s:\\n  elvárt: %s\\n  kapott: "
       "%s\\n\",\n"
-      "              step, step_name, what, expected.c_str(), "
-      "actual.c_str());\n"
+      "              CapitalArticle(step), step, step_name, what, "
+      "expected.c_str(), actual.c_str());\n"
       "  return false;\n"
       "}\n"
       "\n"
@@ -265,9 +292,9 @@ std::string CheckHelpers(const wire::Names& names) {
   out +=
       "\n"
       "[[maybe_unused]] bool Links(const std::string& what) {\n"
-      "  std::printf(\"A(z) %d. lépésnél (%s) a lista szerkezete a lépés után "
+      "  std::printf(\"%s %d. lépésnél (%s) a lista szerkezete a lépés után "
       "eltér:\\n  %s\\n\",\n"
-      "              step, step_name, what.c_str());\n"
+      "              CapitalArticle(step), step, step_name, what.c_str());\n"
       "  return false;\n"
       "}\n"
       "\n"
@@ -291,8 +318,8 @@ std::string CheckHelpers(const wire::Names& names) {
       "  for (; node != nullptr && index <= size; node = node->next, ++index) "
       "{\n"
       "    if (node->previous != previous) {\n"
-      "      return Links(\"a(z) \" + std::to_string(index + 1) +\n"
-      "                   \". elem previous mezője nem az előző elem\");\n"
+      "      return Links(Numbered(index + 1) +\n"
+      "                   \" elem previous mezője nem az előző elem\");\n"
       "    }\n"
       "    const bool added = open >= 0 && node == list.current;\n"
       "    if (!added && other == open) ++other;\n"
@@ -300,8 +327,7 @@ std::string CheckHelpers(const wire::Names& names) {
       "    if (index < size && wanted < size &&\n"
       "        Read(node->value) != texts[wanted]) {\n"
       "      return Links((added ? std::string(\"az aktuális elem \")\n"
-      "                          : \"a(z) \" + std::to_string(index + 1) +\n"
-      "                                \". elem \") +\n"
+      "                          : Numbered(index + 1) + \" elem \") +\n"
       "                   Quoted(Read(node->value)) + \", elvárt: \" +\n"
       "                   (added ? \"az új elem \" : \"\") + "
       "Quoted(texts[wanted]));\n"
@@ -322,14 +348,10 @@ std::string CheckHelpers(const wire::Names& names) {
       "  if (current != cursor) {\n"
       "    return Links(\"a kurzor helye: \" +\n"
       "                 (current < 0 ? std::string(\"nincs aktuális elem\")\n"
-      "                              : \"a(z) \" + std::to_string(current + 1) "
-      "+\n"
-      "                                    \". elem\") +\n"
+      "                              : Numbered(current + 1) + \" elem\") +\n"
       "                 \", elvárt: \" +\n"
       "                 (cursor < 0 ? std::string(\"nincs aktuális elem\")\n"
-      "                             : \"a(z) \" + std::to_string(cursor + 1) "
-      "+\n"
-      "                                   \". elem\"));\n"
+      "                             : Numbered(cursor + 1) + \" elem\"));\n"
       "  }\n";
   if (names.count_field) {
     out +=
@@ -372,7 +394,8 @@ void Say(const char* text) {
     number[--at] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value > 0 && at > 0);
-  Say("A(z) ");
+  Say(CapitalArticle(step));
+  Say(" ");
   Say(&number[at]);
   Say(". lépésnél (");
   Say(step_name);
@@ -769,8 +792,9 @@ std::string ReplayProgram(std::span<const model::Program> programs,
   if (!names.list_namespace.empty()) {
     out += "using namespace " + std::string(names.list_namespace) + ";\n\n";
   }
-  out += "namespace {\n\n" + TextHelpers(names) + "\n" + CheckHelpers(names) +
-         "\n" + std::string(kWatch);
+  out += "namespace {\n\n" + std::string(kArticles) + "\n" +
+         TextHelpers(names) + "\n" + CheckHelpers(names) + "\n" +
+         std::string(kWatch);
   for (std::size_t i = 0; i < programs.size(); ++i) {
     out += "\n// " + std::to_string(i + 1) + ". program\n";
     out +=

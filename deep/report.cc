@@ -7,6 +7,7 @@
 
 #include "deep/replay.h"
 #include "fence/child.h"
+#include "model/articles.h"
 #include "model/list_model.h"
 #include "model/picture.h"
 
@@ -75,8 +76,8 @@ std::string Tail(std::string_view output, std::size_t lines) {
 // What differs at the step, as the report and the unsteady report say it.
 std::string Outcome(const model::Program& program,
                     const Difference& difference) {
-  std::string out = "A(z) " + std::to_string(difference.step + 1) +
-                    ". lépésnél (" + StepText(program, difference.step) + ") " +
+  std::string out = model::Capital(model::Numbered(difference.step + 1)) +
+                    " lépésnél (" + StepText(program, difference.step) + ") " +
                     difference.what + ":\n";
   if (difference.expected.empty()) {
     out += "  " + difference.actual + "\n";
@@ -111,9 +112,9 @@ std::string UpToFull() {
   return "(" + std::to_string(model::kMaxCount) + " elemig)";
 }
 
-// Where the fault showed: "a(z) 6. véletlen programban".
+// Where the fault showed: "a 6. véletlen programban".
 std::string Where(const FoundFault& found) {
-  const std::string number = "a(z) " + std::to_string(found.index) + ". ";
+  const std::string number = model::Numbered(found.index) + " ";
   switch (found.phase) {
     case Phase::kSaved:
       return "egy elmentett programban";
@@ -228,20 +229,21 @@ std::string UnsteadyReport(std::size_t number, std::uint64_t seed,
   return out;
 }
 
-// The programs during which a child ended: "a(z) 3–9. véletlen programok".
+// The programs during which a child ended: "a 3–9. véletlen programok".
 std::string Programs(const FoundFault& found) {
-  const std::string range =
-      std::to_string(found.index) + "–" + std::to_string(found.last) + ".";
+  const std::string range = std::string(model::Article(found.index)) + " " +
+                            std::to_string(found.index) + "–" +
+                            std::to_string(found.last) + ".";
   switch (found.phase) {
     case Phase::kShort:
-      return "a(z) " + range + " program (a legfeljebb " +
+      return range + " program (a legfeljebb " +
              std::to_string(found.short_steps) + " lépéses programok közül)";
     case Phase::kLists:
-      return "a(z) " + range + " többlistás véletlen program";
+      return range + " többlistás véletlen program";
     case Phase::kLong:
-      return "a(z) " + range + " hosszú program " + UpToFull();
+      return range + " hosszú program " + UpToFull();
     default:
-      return "a(z) " + range + " véletlen programok";
+      return range + " véletlen programok";
   }
 }
 
@@ -303,11 +305,11 @@ std::string SuppliedHeaders(std::string_view supplied) {
                      "Más rendszeren a név betűre egyezzen.");
       continue;
     }
-    if (!missing.empty()) missing += " és a(z) ";
-    missing += entry;
+    if (!missing.empty()) missing += " és ";
+    missing += std::string(model::ArticleBefore(entry)) + " " + entry;
   }
   if (missing.empty()) return out;
-  return Wrapped("A mappából hiányzik a(z) " + missing +
+  return Wrapped("A mappából hiányzik " + missing +
                  ", amelyet a forrása beemel: a fordítás egy üreset tett "
                  "a helyére, mert a Visual Studio előre fordított fejléce a "
                  "lista-típusból semmit sem tartalmaz.") +
@@ -341,9 +343,9 @@ std::string FaultLine(const FoundFault& found) {
   }
   const model::Program& program = found.fault.program;
   const Difference& difference = found.fault.difference;
-  std::string line = "A(z) " + std::to_string(difference.step + 1) +
-                     ". lépésnél (" + StepText(program, difference.step) +
-                     ") " + difference.what + ": ";
+  std::string line = model::Capital(model::Numbered(difference.step + 1)) +
+                     " lépésnél (" + StepText(program, difference.step) + ") " +
+                     difference.what + ": ";
   if (difference.expected.empty()) return line + difference.actual;
   return line + "elvárt " + difference.expected + ", kapott " +
          difference.actual;
@@ -382,16 +384,19 @@ std::string Checked(std::uint64_t seed, std::uint64_t programs,
                     " lépéses program (" +
                     std::to_string(result.short_programs) + " program)");
   }
-  parts.push_back("mind a(z) " + std::to_string(programs) +
-                  " véletlen program (" + std::to_string(result.steps) +
+  parts.push_back("mind " + std::string(model::Article(programs)) + " " +
+                  std::to_string(programs) + " véletlen program (" +
+                  std::to_string(result.steps) +
                   " lépés, kezdőérték: " + std::to_string(seed) + ")");
   if (result.lists_programs > 0) {
-    parts.push_back("a(z) " + std::to_string(result.lists_programs) +
+    parts.push_back(std::string(model::Article(result.lists_programs)) + " " +
+                    std::to_string(result.lists_programs) +
                     " többlistás véletlen program");
   }
   if (result.long_programs > 0) {
-    parts.push_back("a(z) " + std::to_string(result.long_programs) +
-                    " hosszú program " + UpToFull());
+    parts.push_back(std::string(model::Article(result.long_programs)) + " " +
+                    std::to_string(result.long_programs) + " hosszú program " +
+                    UpToFull());
   }
   std::string out = parts.front();
   for (std::size_t i = 1; i < parts.size(); ++i) {

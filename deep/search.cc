@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "deep/shrink.h"
+#include "model/articles.h"
 #include "model/long_programs.h"
 #include "model/random_program.h"
 #include "model/short_programs.h"
@@ -93,8 +94,8 @@ struct Search {
     keys.push_back(key);
     quiet();
     // Shrinking a hang waits out a step's limit for each try.
-    progress.Say("a(z) " + std::to_string(result.faults.size() + 1) +
-                 ". eltérés legkisebb programjának keresése…");
+    progress.Say(model::Numbered(result.faults.size() + 1) +
+                 " eltérés legkisebb programjának keresése…");
     result.faults.push_back(Examine(index, program, difference));
     // The search goes on: the line says so, not the shrinking done.
     SayRunning();

@@ -41,6 +41,7 @@
 #include "grade/grade.h"
 #include "kit/build.h"
 #include "kit/unpack.h"
+#include "model/articles.h"
 #include "model/picture.h"
 #include "utf8/paths.h"
 #include "utf8/system.h"
@@ -301,9 +302,10 @@ std::optional<std::vector<std::string>> ClassFolders(
     }
     const std::vector<std::string> submissions = SubmissionsIn(into);
     if (submissions.empty()) {
-      utf8::Write(stderr, "listcheck-grade: a(z) " +
-                              utf8::Text(path.filename()) +
-                              " nem tart mappát\n");
+      const std::string name = utf8::Text(path.filename());
+      utf8::Write(stderr, "listcheck-grade: " +
+                              std::string(model::ArticleBefore(name)) + " " +
+                              name + " nem tart mappát\n");
       return std::nullopt;
     }
     std::ranges::copy(submissions, std::back_inserter(folders));

@@ -15,6 +15,7 @@
 #include <clocale>
 #endif
 
+#include "model/articles.h"
 #include "utf8/paths.h"
 
 namespace kit {
@@ -29,10 +30,11 @@ std::string Lower(std::string text) {
 
 #if LISTCHECK_HAS_LIBARCHIVE
 
-// Why the archive `name` is refused: "a(z) lista.zip " `words` `more`.
+// Why the archive `name` is refused: "a lista.zip " `words` `more`.
 std::string Why(const std::string& name, std::string_view words,
                 std::string_view more = "") {
-  std::string why = "a(z) ";
+  std::string why(model::ArticleBefore(name));
+  why += ' ';
   why += name;
   why += ' ';
   why += words;
@@ -206,7 +208,7 @@ std::string Unpack(const std::filesystem::path& archive_file,
   return why;
 #else
   static_cast<void>(limits);
-  return "a(z) " + name +
+  return std::string(model::ArticleBefore(name)) + " " + name +
          " tömörített fájl: ez a változat nem bont ki, bontsa ki kézzel";
 #endif
 }

@@ -20,6 +20,7 @@
 #include "deep/saved.h"
 #include "deep/shrink.h"
 #include "list/list.h"
+#include "model/articles.h"
 #include "model/picture.h"
 #include "model/program.h"
 #include "model/random_program.h"
@@ -104,11 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Chain&) {},
                     {"  1. \"a\"", "> 2. \"b\"", "  3. \"c\"",
                      "  count: 3, hibajelző: törölve"}},
-        PictureCase{
-            "PreviousElsewhere",
-            [](Chain& chain) { chain[2].previous = &chain[0]; },
-            {"  1. \"a\"", "> 2. \"b\"", "  3. \"c\"  previous: a(z) 1.",
-             "  count: 3, hibajelző: törölve"}},
+        PictureCase{"PreviousElsewhere",
+                    [](Chain& chain) { chain[2].previous = &chain[0]; },
+                    {"  1. \"a\"", "> 2. \"b\"", "  3. \"c\"  previous: az 1.",
+                     "  count: 3, hibajelző: törölve"}},
         PictureCase{
             "FirstHasAPrevious",
             [](Chain& chain) { chain[0].previous = chain.outside.get(); },
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{
             "Cycle",
             [](Chain& chain) { chain[2].next = &chain[0]; },
-            {"  1. \"a\"", "> 2. \"b\"", "  3. \"c\"  next: a(z) 1. (kör)",
+            {"  1. \"a\"", "> 2. \"b\"", "  3. \"c\"  next: az 1. (kör)",
              "  count: 3, hibajelző: törölve"}},
         PictureCase{"CursorOutsideTheChain",
                     [](Chain& chain) {
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                    chain[2].previous = &chain[0];
                  },
                  model::LinkFault::kBackLink,
-                 "a(z) 2. elem után: next.previous nem maga az elem"},
+                 "a 2. elem után: next.previous nem maga az elem"},
         LinkCase{
             "WrongNextIntoACycle",
             [](Chain& chain, model::ModelList&) { chain[2].next = &chain[1]; },
@@ -209,32 +209,30 @@ INSTANTIATE_TEST_SUITE_P(
                  "a next mezők mentén 3 elem van, a modellben 4"},
         LinkCase{"WrongText",
                  [](Chain& chain, model::ModelList&) { chain[1].value = "x"; },
-                 model::LinkFault::kText,
-                 "a(z) 2. elem \"x\", a modellben \"b\""},
+                 model::LinkFault::kText, "a 2. elem \"x\", a modellben \"b\""},
         LinkCase{"TextsInAnotherOrder",
                  [](Chain& chain, model::ModelList&) {
                    std::swap(chain[0].value, chain[1].value);
                  },
                  model::LinkFault::kOrder,
-                 "a(z) 1. elem \"b\", a modellben \"a\""},
-        LinkCase{
-            "CurrentMissing",
-            [](Chain& chain, model::ModelList&) {
-              chain.list.current = nullptr;
-            },
-            model::LinkFault::kNoCurrent,
-            "nincs aktuális elem, a modellben a kurzor a(z) 2. elemen áll"},
+                 "az 1. elem \"b\", a modellben \"a\""},
+        LinkCase{"CurrentMissing",
+                 [](Chain& chain, model::ModelList&) {
+                   chain.list.current = nullptr;
+                 },
+                 model::LinkFault::kNoCurrent,
+                 "nincs aktuális elem, a modellben a kurzor a 2. elemen áll"},
         LinkCase{"CurrentWrong",
                  [](Chain& chain, model::ModelList&) {
                    chain.list.current = &chain[2];
                  },
                  model::LinkFault::kCursorElsewhere,
-                 "a kurzor a(z) 3. elemen áll, a modellben a(z) 2. elemen"},
+                 "a kurzor a 3. elemen áll, a modellben a 2. elemen"},
         LinkCase{
             "CurrentWhereTheModelHasNone",
             [](Chain&, model::ModelList& expected) { expected.cursor.reset(); },
             model::LinkFault::kCursorElsewhere,
-            "a kurzor a(z) 2. elemen áll, a modellben nincs aktuális elem"},
+            "a kurzor a 2. elemen áll, a modellben nincs aktuális elem"},
         LinkCase{"CurrentOutsideTheChain",
                  [](Chain& chain, model::ModelList&) {
                    chain.list.current = chain.outside.get();
@@ -775,4 +773,27 @@ TEST(CacheFolderTest, FollowsTheXdgBaseDirectories) {
       unsetenv(name);
     }
   }
+}
+
+// The article the reports choose, by the number as it is spoken ("egy",
+// "öt", "ötven", "ötszáz", "ezer", "egymillió" take "az"), and by a name's
+// first letter.
+TEST(ArticleTest, FollowsTheNumberAsItIsSpoken) {
+  const std::vector<std::pair<std::uint64_t, std::string_view>> numbers = {
+      {0, "a"},      {1, "az"},       {2, "a"},      {5, "az"},
+      {10, "a"},     {11, "a"},       {15, "a"},     {43, "a"},
+      {50, "az"},    {55, "az"},      {100, "a"},    {101, "a"},
+      {500, "az"},   {1000, "az"},    {1580, "az"},  {2000, "a"},
+      {5000, "az"},  {20564, "a"},    {32767, "a"},  {50000, "az"},
+      {100000, "a"}, {1000000, "az"}, {2000000, "a"}};
+  for (const auto& [number, article] : numbers) {
+    EXPECT_EQ(model::Article(number), article) << number;
+  }
+  EXPECT_EQ(model::Numbered(5), "az 5.");
+  EXPECT_EQ(model::Capital(model::Numbered(2)), "A 2.");
+  EXPECT_EQ(model::ArticleBefore("lista.zip"), "a");
+  EXPECT_EQ(model::ArticleBefore("egyik.zip"), "az");
+  EXPECT_EQ(model::ArticleBefore("Őrs.zip"), "az");
+  EXPECT_EQ(model::ArticleBefore("5-ös.zip"), "az");
+  EXPECT_EQ(model::ArticleBefore("12.zip"), "a");
 }

@@ -24,7 +24,7 @@ const std::string kResult =
     "axiom 5 unfinished A(z) 5. axióma ellenőrzése nem fejeződött be: "
     "memóriahiba (SIGSEGV)\n"
     "deep crashed\n"
-    "fault A(z) 2. lépésnél (Next) a lista-típus összeomlott: memóriahiba "
+    "fault A 2. lépésnél (Next) a lista-típus összeomlott: memóriahiba "
     "(SIGSEGV)\n"
     "rule Minden művelet visszatér.\n"
     "step 1. InsertAfter(\"a\")\n"
@@ -42,7 +42,7 @@ TEST(ReadResultTest, ReadsEachVerdictTheCheckNotFinishedTheRuleAndTheProgram) {
   EXPECT_EQ(result.deep, Deep::kCrashed);
   EXPECT_EQ(result.deep_rule, "Minden művelet visszatér.");
   EXPECT_EQ(result.deep_fault,
-            "A(z) 2. lépésnél (Next) a lista-típus összeomlott: memóriahiba "
+            "A 2. lépésnél (Next) a lista-típus összeomlott: memóriahiba "
             "(SIGSEGV)");
   EXPECT_EQ(result.deep_program, "  1. InsertAfter(\"a\")\n  2. Next\n");
   EXPECT_NE(result.bench_report.find("A(z) 2. axióma teljesül? = Hamis\n"),
@@ -162,7 +162,7 @@ TEST(TableTest, FitsEightyColumnsAndSaysWhyEachFolderFailed) {
 TEST(MarkdownTest, ShowsEachFailingFolderWithItsReportAsItIs) {
   std::vector<FolderResult> results = Fixtures();
   results[0].folder = "Kiss_Anna|<b>";
-  results[1].deep_report = "A(z) 2. lépésnél\n```\n  > 1. \"a\"\n";
+  results[1].deep_report = "A 2. lépésnél\n```\n  > 1. \"a\"\n";
   const std::string markdown = grade::Markdown(results);
   EXPECT_TRUE(markdown.starts_with(
       "## listcheck\n\n3 mappa: 1 rendben, 2 hibás.\n\n"
@@ -175,7 +175,7 @@ TEST(MarkdownTest, ShowsEachFailingFolderWithItsReportAsItIs) {
       << markdown;
   EXPECT_NE(markdown.find("### take\\_error\\_keeps\\_flag\n\nA megszegett "
                           "szabály: A TakeError törli a hibajelzőt.\n\n"
-                          "````text\nA(z) 2. lépésnél\n```\n  > 1. \"a\"\n"
+                          "````text\nA 2. lépésnél\n```\n  > 1. \"a\"\n"
                           "````\n"),
             std::string::npos)
       << markdown;
@@ -193,17 +193,17 @@ TEST(TableTest, ACrashIsToldByTheStepTheDeepCheckFound) {
       "A(z) 5. axióma ellenőrzése nem fejeződött be: memóriahiba (SIGSEGV)";
   crashed.deep = Deep::kCrashed;
   crashed.deep_fault =
-      "A(z) 2. lépésnél (InsertBefore(\"a\")) a lista-típus összeomlott: "
+      "A 2. lépésnél (InsertBefore(\"a\")) a lista-típus összeomlott: "
       "memóriahiba (SIGSEGV)";
   const std::vector<FolderResult> results = {crashed};
   // The note in lines of 80 columns, joined again.
   const std::string table = grade::Table(results);
-  EXPECT_NE(table.find("\ncrash: A(z) 2. lépésnél (InsertBefore(\"a\")) a "
-                       "lista-típus összeomlott:\n  memóriahiba (SIGSEGV)\n"),
+  EXPECT_NE(table.find("\ncrash: A 2. lépésnél (InsertBefore(\"a\")) a "
+                       "lista-típus összeomlott: memóriahiba\n  (SIGSEGV)\n"),
             std::string::npos)
       << table;
   EXPECT_NE(grade::JUnit(results).find(
-                "message=\"összeomlott: A(z) 2. lépésnél (InsertBefore(&quot;a&"
+                "message=\"összeomlott: A 2. lépésnél (InsertBefore(&quot;a&"
                 "quot;)) a lista-típus összeomlott"),
             std::string::npos)
       << grade::JUnit(results);
@@ -276,12 +276,12 @@ TEST(GradescopeJsonTest, GivesAPointForEachCheckThatHolds) {
 TEST(GradescopeJsonTest, APassingDeepCheckSaysWhatItChecked) {
   FolderResult holds = Holding("student");
   holds.deep_checked =
-      "minden legfeljebb 4 lépéses program (20564 program) és mind a(z) "
+      "minden legfeljebb 4 lépéses program (20564 program) és mind a "
       "20000 véletlen program (612678 lépés, kezdőérték: 1)";
   const std::string json = grade::GradescopeJson(holds);
   EXPECT_NE(json.find("\"status\": \"passed\", \"output\": \"minden "
                       "legfeljebb 4 lépéses program (20564 program) és mind "
-                      "a(z) 20000 véletlen program (612678 lépés, kezdőérték: "
+                      "a 20000 véletlen program (612678 lépés, kezdőérték: "
                       "1) egyezett a modellel\"}"),
             std::string::npos)
       << json;

@@ -156,7 +156,7 @@ TEST_P(UnpackRefusedTest, RefusesTheWholeArchiveAndWritesNothingOutside) {
   const fs::path into = root_ / "class" / "unpacked";
   const std::string said = kit::Unpack(archive, into, GetParam().limits);
   EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
-  EXPECT_EQ(said.find("lista.zip"), 5U) << said;
+  EXPECT_EQ(said.find("lista.zip"), 2U) << said;
   // Nothing of it is left, inside or beside.
   EXPECT_FALSE(fs::exists(into));
   EXPECT_FALSE(fs::exists(root_ / "class" / "outside.cpp"));
@@ -228,7 +228,7 @@ TEST_F(UnpackTest, SaysWhyAFileThatIsNoArchiveCannotBeUnpacked) {
   const fs::path archive = root_ / "class" / "lista.zip";
   std::ofstream(archive) << "not an archive\n";
   const std::string said = kit::Unpack(archive, root_ / "unpacked");
-  EXPECT_TRUE(said.starts_with("a(z) lista.zip nem bontható ki: ")) << said;
+  EXPECT_TRUE(said.starts_with("a lista.zip nem bontható ki: ")) << said;
   EXPECT_FALSE(fs::exists(root_ / "unpacked"));
   EXPECT_FALSE(kit::IsArchive(root_ / "lista.cpp"));
   EXPECT_FALSE(kit::IsArchive(root_ / ".zip"));

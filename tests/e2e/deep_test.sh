@@ -15,11 +15,11 @@ out=$("$deep")
 status=$?
 echo "$out"
 [ "$status" = 0 ] || fail "exit status $status, want 0"
-[[ $out == *"mind a(z) 20000 véletlen program"*"egyezett a modellel"* ]] ||
+[[ $out == *"mind a 20000 véletlen program"*"egyezett a modellel"* ]] ||
   fail "no agreement line"
 [ "$("$deep" --seed 9 --programs 50)" = "$("$deep" --seed 9 --programs 50)" ] ||
   fail "two runs with the same seed said different things"
-[[ $("$deep" --seed 9 --programs 50) == *"mind a(z) 50 "*"kezdőérték: 9"* ]] ||
+[[ $("$deep" --seed 9 --programs 50) == *"mind az 50 "*"kezdőérték: 9"* ]] ||
   fail "--seed and --programs were not taken"
 
 # A wrong command line: a line that names the wrong word, then the usage.
@@ -68,11 +68,11 @@ for wrong in "--seed 12345678901234567890" "--programs ''" "--timeout 0"; do
   eval "\"\$deep\" $wrong" >/dev/null 2>&1
   [ $? = 2 ] || fail "'$wrong' was taken"
 done
-[[ $("$deep" --seed 1234567890123456789 --programs 1) == *"mind a(z) 1 véletlen program"*"kezdőérték: 1234567890123456789"* ]] ||
+[[ $("$deep" --seed 1234567890123456789 --programs 1) == *"mind az 1 véletlen program"*"kezdőérték: 1234567890123456789"* ]] ||
   fail "a 19-digit seed and one program were not taken"
 # The default run: seed 1, programs of at most 60 steps; its step total is
 # that of these programs (pinned, as the seed pins them).
-[[ $("$deep" --programs 100) == *"mind a(z) 100 véletlen program (3127 lépés, kezdőérték: 1)"* ]] ||
+[[ $("$deep" --programs 100) == *"mind a 100 véletlen program (3127 lépés, kezdőérték: 1)"* ]] ||
   fail "the default seed's 100 programs do not come to 3127 steps: $("$deep" --programs 100)"
 
 # A long run shows how far it is on a terminal, and wipes it at the end;
@@ -97,7 +97,7 @@ for ((tries = 0; tries < 6000; tries++)); do
 done
 [ "$seen" = 1 ] || fail "no progress line on the terminal"
 screen=$(tmux -S "$work/tmux.sock" capture-pane -p -J -t deep)
-[[ $screen == *"mind a(z) 300000 véletlen program"* && $screen != *" / 300000 program"* ]] ||
+[[ $screen == *"mind a 300000 véletlen program"* && $screen != *" / 300000 program"* ]] ||
   fail "the progress line was not wiped: $screen"
 
 # A submission as a course system delivers it: a folder holding only the
@@ -112,7 +112,7 @@ cp "$source_dir/examples/take_error_keeps_flag/"* "$work/upload/"
 (cd "$work/upload" && cmake -E tar cf "$submission/lista.zip" --format=zip .)
 out=$("$deep" --short 2 --programs 10 "$submission" 2>&1)
 status=$?
-[ "$status" = 1 ] && [[ $out == *"A(z) 2. lépésnél (TakeError)"* ]] ||
+[ "$status" = 1 ] && [[ $out == *"A 2. lépésnél (TakeError)"* ]] ||
   fail "the uploaded archive: status $status: $out"
 [ "$(ls "$submission")" = lista.zip ] || fail "something was unpacked beside the archive: $(ls "$submission")"
 python3 -c 'import sys, zipfile

@@ -74,8 +74,8 @@ rerun_shows_it() {
   (cd "$work" && PATH=$work/build/deep:$PATH bash -c "$command" >"$work/rerun.txt")
   status=$?
   [ "$status" = 1 ] || fail "the printed rerun '$command': status $status, want 1"
-  cmp -s <(grep -m 1 '^A(z) [0-9]*\. lépésnél' "$work/again.txt") \
-    <(grep -m 1 '^A(z) [0-9]*\. lépésnél' "$work/rerun.txt") ||
+  cmp -s <(grep -m 1 '^Az\? [0-9]*\. lépésnél' "$work/again.txt") \
+    <(grep -m 1 '^Az\? [0-9]*\. lépésnél' "$work/rerun.txt") ||
     fail "the printed rerun '$command' shows another fault: $(cat "$work/rerun.txt")"
 }
 
@@ -84,7 +84,7 @@ rerun_shows_it() {
 replay_fails() {
   local command step
   command=$(grep -m 1 '^  g++ ' "$work/deep.txt")
-  step=$(grep -m 1 -o '^A(z) [0-9]*\. lépésnél ([^)]*)' "$work/deep.txt")
+  step=$(grep -m 1 -o '^Az\? [0-9]*\. lépésnél ([^)]*)' "$work/deep.txt")
   (cd "$work" && bash -c "$command" >"$work/replay.txt" 2>&1)
   status=$?
   cat "$work/replay.txt"

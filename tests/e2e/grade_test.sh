@@ -100,12 +100,12 @@ assert results["take_error_keeps_flag"]["score"] == 5
 assert results["holds"]["output"] == "Minden ellenőrzés teljesül."
 # A passing deep check says what it checked.
 said = results["holds"]["tests"][5]["output"]
-assert re.fullmatch(r"minden legfeljebb 4 lépéses program \(\d+ program\), mind a\(z\) "
-                    r"20000 véletlen program \(\d+ lépés, kezdőérték: 1\), a\(z\) "
-                    r"2000 többlistás véletlen program és a\(z\) 2 hosszú program "
+assert re.fullmatch(r"minden legfeljebb 4 lépéses program \(\d+ program\), mind a "
+                    r"20000 véletlen program \(\d+ lépés, kezdőérték: 1\), a "
+                    r"2000 többlistás véletlen program és a 2 hosszú program "
                     r"\(32767 elemig\) egyezett a modellel",
                     said), said
-assert results["crash"]["output"].startswith("A(z) "), results["crash"]["output"]
+assert results["crash"]["output"].startswith(("A ", "Az ")), results["crash"]["output"]
 assert all(isinstance(r["execution_time"], int) and r["execution_time"] >= 1
            for r in results.values())
 PYTHON
@@ -115,7 +115,7 @@ PYTHON
 grep -qxF "9 mappa: 2 rendben, 7 hibás." "$work/class.md" &&
   grep -qE '^\| holds \| Igaz \| Igaz \| Igaz \| Igaz \| egyezik \| [0-9]+,[0-9] s \|$' "$work/class.md" &&
   grep -qx '### same\\_mistake' "$work/class.md" &&
-  grep -qF "A(z) 2. lépésnél (InsertBefore(\"b\")) a lista-típus összeomlott:" "$work/class.md" ||
+  grep -qF "A 2. lépésnél (InsertBefore(\"b\")) a lista-típus összeomlott:" "$work/class.md" ||
   fail "the Markdown: $(head -c 3000 "$work/class.md")"
 
 # The page in a real browser: every folder a row, the two folders with
@@ -236,7 +236,7 @@ expect_row "Nagy Béla_234567" "Igaz Igaz Igaz Igaz eltér"
 [ "$(ls "$bela")" = lista.zip ] || fail "the class's archive was unpacked beside it"
 printf 'not an archive\n' >"$work/broken.zip"
 said=$("$grade" "$work/broken.zip" 2>&1 >/dev/null)
-[ $? = 2 ] && [[ $said == "listcheck-grade: a(z) broken.zip nem bontható ki: "* ]] ||
+[ $? = 2 ] && [[ $said == "listcheck-grade: a broken.zip nem bontható ki: "* ]] ||
   fail "a class archive that is none: $said"
 table=$work/table.txt
 

@@ -182,7 +182,7 @@ expect_shrinking_shown() {
 expect_replay_fails() {
   local command step status
   command=$(grep -m 1 '^  g++ ' "$work/deep.out")
-  step=$(grep -m 1 -o '^A(z) [0-9]*\. lépésnél ([^)]*)' "$work/deep.out")
+  step=$(grep -m 1 -o '^Az\? [0-9]*\. lépésnél ([^)]*)' "$work/deep.out")
   [ -s "$work/replay.cpp" ] || fail "no replay program was written"
   (cd "$work" && bash -c "$command" >"$work/replay.out" 2>&1)
   status=$?
@@ -199,7 +199,7 @@ expect_replay_stops() {
   expect_replay_fails
   local words
   for words in "$@"; do
-    grep -qxF -- "$words" <(sed 's/^A(z) [0-9]*\. lépésnél (.*) //' "$work/replay.out") ||
+    grep -qxF -- "$words" <(sed 's/^Az\? [0-9]*\. lépésnél (.*) //' "$work/replay.out") ||
       fail "the replay does not say '$words': $(cat "$work/replay.out")"
   done
 }
@@ -238,7 +238,7 @@ case $case_name in
     edit list.cpp 's/^  list.error = false;$//'
     must_build
     expect_deep_reports "--replay $work/replay.cpp" \
-      "A mappából hiányzik a(z) pch.h, amelyet a forrása beemel: a fordítás egy" \
+      "A mappából hiányzik a pch.h, amelyet a forrása beemel: a fordítás egy" \
       "A forrás List.h néven emeli be a mappa list.h fájlját: a Windows" \
       "A megszegett szabály: A TakeError a hibajelző addigi értékét adja"
     ! grep -q "No such file" "$work/deep.out" || fail "the warnings' pass missed the stand-in"
@@ -271,14 +271,14 @@ case $case_name in
     expect_verdicts "1=Hamis 2=Igaz 3=Igaz 5=Hamis "
     # One fault, of EmptyList itself, and none blamed on the steps after it.
     expect_deep_reports "" "listcheck-deep: 1 eltérés a modelltől" \
-      "A(z) 1. lépésnél (EmptyList) a hibajelző a lépés után eltér:" \
+      "Az 1. lépésnél (EmptyList) a hibajelző a lépés után eltér:" \
       "A megszegett szabály: Az EmptyList üres lista"
     ;;
   unset_previous)  # the first element's previous left as new gave it: steady
     from student
     edit list.cpp '0,/^    node->previous = nullptr;$/{//d}'
     must_build
-    expect_deep_reports "" "A(z) 1. lépésnél (InsertAfter(\"a\")) a lista szerkezete a lépés után eltér:" \
+    expect_deep_reports "" "Az 1. lépésnél (InsertAfter(\"a\")) a lista szerkezete a lépés után eltér:" \
       "  az első elem previous mezője nem üres"
     ;;
   crash_past_the_end)  # an insertion with elements but no current element
@@ -286,7 +286,7 @@ case $case_name in
     edit list.cpp '/past the end: it goes first/,+4d'
     must_build
     expect_deep_reports "" "a lista-típus összeomlott:" \
-      "  2. Next" "A(z) 3. lépésnél (Insert"
+      "  2. Next" "A 3. lépésnél (Insert"
     ;;
   empty_list_function)  # List EmptyList(), wrong in the same way: it is called
     from student
@@ -391,7 +391,7 @@ case $case_name in
     # Every program that walks hangs after the difference: the run ends
     # within the test's limit all the same.
     expect_deep_reports "--replay $work/replay.cpp" "lépésnél (InsertAfter(\"a\")) a lista szerkezete a lépés után eltér:" \
-      "  az első elem previous mezője nem üres" "next: a(z) 1. (kör)"
+      "  az első elem previous mezője nem üres" "next: az 1. (kör)"
     expect_replay_fails
     grep -qxF "  az első elem previous mezője nem üres" "$work/replay.out" ||
       fail "the replay does not say what the report says"
@@ -442,9 +442,9 @@ case $case_name in
     must_build
     expect_verdicts "$all_hold"
     expect_deep_reports "--replay $work/replay.cpp" \
-      "1. eltérés, a(z) 1. hosszú programban (32767 elemig)." \
+      "1. eltérés, az 1. hosszú programban (32767 elemig)." \
       "  2–32768. InsertAfter(\"a\") × 32767" \
-      "A(z) 32768. lépésnél (InsertAfter(\"a\")) a lista szerkezete a lépés után eltér:" \
+      "A 32768. lépésnél (InsertAfter(\"a\")) a lista szerkezete a lépés után eltér:" \
       "  a count mező 32766, a modellben 32767" \
       "A megszegett szabály: Minden beszúrás eggyel növeli a count értékét." \
       "listcheck-deep$exe --short 0 --programs 1"
@@ -463,8 +463,8 @@ case $case_name in
     grep -q "return 1 + Length(list);" "$dir/list.cpp" || fail "the edit did not apply"
     must_build
     expect_verdicts "$all_hold"
-    expect_deep_reports "" "1. eltérés, a(z) 1. hosszú programban (32767 elemig)." \
-      "A(z) 32769. lépésnél (Length) a lista-típus összeomlott:" \
+    expect_deep_reports "" "1. eltérés, az 1. hosszú programban (32767 elemig)." \
+      "A 32769. lépésnél (Length) a lista-típus összeomlott:" \
       "  count: 32767, hibajelző: törölve" "Ekkora listán gyakran a verem telik be"
     # The replay gives the list type the same stack.
     expect_replay_stops "a lista-típus összeomlott:" "  $deep_segv"

@@ -86,7 +86,7 @@ deep_works() {
   local run=(env PATH="$prefix/bin:$PATH" XDG_CACHE_HOME="$work/cache")
   (cd "$work/outside" && "${run[@]}" listcheck-deep mine >"$work/deep.txt" 2>&1)
   status=$?
-  [ "$status" = 1 ] && grep -q "^A(z) 2. lépésnél (TakeError)" "$work/deep.txt" ||
+  [ "$status" = 1 ] && grep -q "^A 2. lépésnél (TakeError)" "$work/deep.txt" ||
     fail "$prefix/bin/listcheck-deep mine: status $status: $(cat "$work/deep.txt")"
   # The build is kept: a second run builds nothing anew.
   servers=("$work"/cache/listcheck/*-*/[0-9a-f][0-9a-f]*/deep/listcheck-serve)
@@ -98,7 +98,7 @@ deep_works() {
     fail "the rerun is printed as '$command'"
   (cd "$work/outside" && "${run[@]}" bash -c "$command" >"$work/rerun.txt" 2>&1)
   status=$?
-  [ "$status" = 1 ] && grep -q "^A(z) 2. lépésnél (TakeError)" "$work/rerun.txt" ||
+  [ "$status" = 1 ] && grep -q "^A 2. lépésnél (TakeError)" "$work/rerun.txt" ||
     fail "the printed rerun: status $status: $(cat "$work/rerun.txt")"
   [ "$(stat -c %y "${servers[0]}")" = "$built" ] ||
     fail "the rerun built the unchanged folder again"
