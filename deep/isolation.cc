@@ -50,8 +50,9 @@ Difference Died(Isolation& isolation, std::size_t step, bool hung) {
   if (hung) {
     difference.failure = Failure::kHung;
     difference.what = "a lépés nem tért vissza";
-    difference.actual = "a lépés nem tért vissza " +
-                        Seconds(isolation.timeout_ms) + " másodperc alatt";
+    // Said once: the line reads "... a lépés nem tért vissza: 1 másodperc
+    // után sem".
+    difference.actual = Seconds(isolation.timeout_ms) + " másodperc után sem";
   } else if (std::string finding = SanitizerFinding(ending.output, sources);
              !finding.empty()) {
     difference.failure = Failure::kSanitizer;

@@ -416,7 +416,7 @@ void Say(const char* text) {
 
 [[noreturn]] void NotReturned() {
   Stopped("a lépés nem tért vissza",
-          "a lépés nem tért vissza 5 másodperc alatt");
+          "5 másodperc után sem");
 }
 
 #ifdef _WIN32

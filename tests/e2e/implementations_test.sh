@@ -402,10 +402,10 @@ case $case_name in
     must_build
     expect_unfinished "1=Igaz 2=Igaz 3=Igaz " "$(unfinished 5 "a lista-típus 5 másodperc alatt sem tért vissza")"
     expect_deep_reports "--timeout 0.3" "lépésnél (Next) a lépés nem tért vissza:" \
-      "a lépés nem tért vissza 0,3 másodperc alatt"
+      "  0,3 másodperc után sem"
     expect_shrinking_shown "--timeout 0.3"
     expect_replay_stops "a lépés nem tért vissza:" \
-      "  a lépés nem tért vissza 5 másodperc alatt"
+      "  5 másodperc után sem"
     ;;
   loop_in_inline_next)  # the same in the header, where the deep check's own code is optimised
     from student
