@@ -55,8 +55,9 @@ std::string DrawnActual(const wire::Description& description,
                                           PictureBound(expected)));
   }
   return model::JoinedLines(
-      {"  (az elemei nem látszanak: a first, current, next,",
-       "  previous és value mezők nincsenek meg mind)",
+      {"  (az elemei nem rajzolhatók ki: ehhez a first,",
+       "  current, next, previous és value mező kellene;",
+       "  a hiányuk nem hiba)",
        model::StateLine(description.length, description.flag)});
 }
 

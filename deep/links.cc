@@ -139,11 +139,23 @@ std::optional<LinkDifference> CompareWithModel(
                           "az első elem previous mezője nem üres"};
   }
   if (chain.size() > size) {
-    const bool cycle = EachOnce(fields, size + 1).size() <= size;
+    const std::vector<const Node*> once = EachOnce(fields, size + 1);
+    if (once.size() > size) {
+      return LinkDifference{
+          model::LinkFault::kTooManyOrCycle,
+          "a next mezők mentén több mint " + count + " elem van"};
+    }
+    // The node after the last one seen is one seen before: the last one's
+    // next leads back to it.
+    const std::size_t back =
+        IndexOf(once, chain[once.size()].address).value_or(0);
     return LinkDifference{
         model::LinkFault::kTooManyOrCycle,
-        cycle ? "a next mezők köre visszavezet egy korábbi elemre"
-              : "a next mezők mentén több mint " + count + " elem van"};
+        model::Numbered(once.size()) + " elem next mezője " +
+            (back + 1 == once.size()
+                 ? std::string("önmagára mutat")
+                 : model::Numbered(back + 1) + " elemre mutat vissza") +
+            " (kör)"};
   }
   for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
     if (chain[i + 1].previous != chain[i].address) {
@@ -207,7 +219,8 @@ std::vector<std::string> DrawnFields(const wire::RecordFields& fields,
       line += "  previous: " + place(node.previous);
     }
     if (node.next != 0 && i + 1 == nodes.size()) {
-      line += IndexOf(nodes, node.next)
+      line += node.next == node.address ? "  next: önmaga (kör)"
+              : IndexOf(nodes, node.next)
                   ? "  next: " + place(node.next) + " (kör)"
                   : "  next: …";
     }

@@ -40,14 +40,15 @@ std::string StepText(const model::Program& program, std::size_t index) {
 std::string Drawing(const model::Program& program,
                     const Difference& difference) {
   if (difference.failure != Failure::kDiffers) {
-    std::string out = "A lista a lépés előtt, a szabályok szerint:\n";
+    std::string out =
+        "A lista a lépés előtt, a szabályok szerint (> az aktuális elem):\n";
     for (const std::string& line : model::DrawnModel(
              ModelAfter(program, difference.step, difference.step))) {
       out += "  " + line + "\n";
     }
     return out;
   }
-  return "A lista a lépés után:\n" +
+  return "A lista a lépés után (> az aktuális elem):\n" +
          model::Picture(
              "a szabályok szerint:",
              model::DrawnModel(

@@ -194,7 +194,12 @@ INSTANTIATE_TEST_SUITE_P(
             "WrongNextIntoACycle",
             [](Chain& chain, model::ModelList&) { chain[2].next = &chain[1]; },
             model::LinkFault::kTooManyOrCycle,
-            "a next mezők köre visszavezet egy korábbi elemre"},
+            "a 3. elem next mezője a 2. elemre mutat vissza (kör)"},
+        LinkCase{
+            "NextToItself",
+            [](Chain& chain, model::ModelList&) { chain[1].next = &chain[1]; },
+            model::LinkFault::kTooManyOrCycle,
+            "a 2. elem next mezője önmagára mutat (kör)"},
         LinkCase{"TooMany",
                  [](Chain&, model::ModelList& expected) {
                    expected = {{"a", "b"}, 1, false, 2};
@@ -308,8 +313,9 @@ TEST(LinkTest, AListWithSomeFieldsIsComparedWhereItCanBe) {
   EXPECT_EQ(difference->step, 1u);
   EXPECT_EQ(difference->actual, "0");
   EXPECT_EQ(difference->picture,
-            "  (az elemei nem látszanak: a first, current, next,\n"
-            "  previous és value mezők nincsenek meg mind)\n"
+            "  (az elemei nem rajzolhatók ki: ehhez a first,\n"
+            "  current, next, previous és value mező kellene;\n"
+            "  a hiányuk nem hiba)\n"
             "  count: 0, hibajelző: törölve\n");
 }
 

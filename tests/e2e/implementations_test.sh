@@ -391,7 +391,7 @@ case $case_name in
     # Every program that walks hangs after the difference: the run ends
     # within the test's limit all the same.
     expect_deep_reports "--replay $work/replay.cpp" "lépésnél (InsertAfter(\"a\")) a lista szerkezete a lépés után eltér:" \
-      "  az első elem previous mezője nem üres" "next: az 1. (kör)"
+      "  az első elem previous mezője nem üres" "next: önmaga (kör)"
     expect_replay_fails
     grep -qxF "  az első elem previous mezője nem üres" "$work/replay.out" ||
       fail "the replay does not say what the report says"
