@@ -110,7 +110,7 @@ std::string Call(const model::Step& step, const wire::Names& names,
 // What the comment at the differing step says.
 std::string DiffersHere(const Difference& difference) {
   if (difference.failure != Failure::kDiffers) {
-    return "itt: " + difference.what + " (" + difference.actual + ")";
+    return "itt: " + difference.what + ": " + difference.actual;
   }
   switch (difference.aspect) {
     case Aspect::kAnswer:

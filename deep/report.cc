@@ -251,11 +251,13 @@ std::string Programs(const FoundFault& found) {
 std::string LostCrashReport(std::size_t number, std::uint64_t seed,
                             const FoundFault& found,
                             const Invocation& invocation) {
-  return std::to_string(number) +
-         ". eltérés: a lista-típus folyamata leállt (" + found.ending + ") " +
-         Programs(found) + " futása közben, de egyenként újrafuttatva " +
-         "egyik sem mutatja: a viselkedése a korábbi programoktól függ " +
-         "(például egy statikus változótól).\n" +
+  // No brackets in brackets: the ending has its signal in its own.
+  return Wrapped(std::to_string(number) +
+                 ". eltérés: a lista-típus folyamata leállt " +
+                 Programs(found) + " futása közben: " + found.ending +
+                 ". Egyenként újrafuttatva egyik sem mutatja: a viselkedése "
+                 "a korábbi programoktól függ, például egy statikus "
+                 "változótól.") +
          Rerun(invocation, seed, found, found.last) +
          (found.output.empty()
               ? ""
@@ -339,8 +341,8 @@ std::string CompilerWarnings(std::string_view said) {
 
 std::string FaultLine(const FoundFault& found) {
   if (found.kind == FaultKind::kLostCrash) {
-    return "a lista-típus folyamata leállt (" + found.ending + ") " +
-           Programs(found) + " futása közben";
+    return "a lista-típus folyamata leállt " + Programs(found) +
+           " futása közben: " + found.ending;
   }
   const model::Program& program = found.fault.program;
   const Difference& difference = found.fault.difference;
