@@ -175,14 +175,15 @@ std::optional<LinkDifference> CompareWithModel(
                           : CompareInOrder(fields, expected);
   if (placed) return placed;
   if (fields.error && *fields.error != expected.error) {
-    return LinkDifference{
-        model::LinkFault::kErrorField,
-        std::string("az error mező ") + (*fields.error ? "igaz" : "hamis") +
-            ", a modellben " + (expected.error ? "igaz" : "hamis")};
+    return LinkDifference{model::LinkFault::kErrorField,
+                          std::string("az error mező (a hibajelző) ") +
+                              (*fields.error ? "igaz" : "hamis") +
+                              ", a modellben " +
+                              (expected.error ? "igaz" : "hamis")};
   }
   if (fields.count && *fields.count != expected.count) {
     return LinkDifference{model::LinkFault::kCountField,
-                          "a count mező " + fields.count_text +
+                          "a count mező (az elemszám) " + fields.count_text +
                               ", a modellben " +
                               std::to_string(expected.count)};
   }

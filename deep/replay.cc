@@ -356,7 +356,8 @@ std::string CheckHelpers(const wire::Names& names) {
   if (names.count_field) {
     out +=
         "  if (static_cast<long long>(list.count) != count) {\n"
-        "    return Links(\"a count mező \" + std::to_string(list.count) +\n"
+        "    return Links(\"a count mező (az elemszám) \" +\n"
+        "                 std::to_string(list.count) +\n"
         "                 \", elvárt: \" + std::to_string(count));\n"
         "  }\n";
   } else {

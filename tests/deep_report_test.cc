@@ -248,11 +248,11 @@ INSTANTIATE_TEST_SUITE_P(
             "ErrorField",
             [](Chain& chain, model::ModelList&) { chain.list.error = true; },
             model::LinkFault::kErrorField,
-            "az error mező igaz, a modellben hamis"},
+            "az error mező (a hibajelző) igaz, a modellben hamis"},
         LinkCase{"CountField",
                  [](Chain& chain, model::ModelList&) { chain.list.count = 2; },
                  model::LinkFault::kCountField,
-                 "a count mező 2, a modellben 3"}),
+                 "a count mező (az elemszám) 2, a modellben 3"}),
     tests::CaseName());
 
 // Nodes without a previous link: not the data model, so its links are not

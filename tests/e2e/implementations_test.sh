@@ -445,7 +445,7 @@ case $case_name in
       "1. eltérés, az 1. hosszú programban (32767 elemig)." \
       "  2–32768. InsertAfter(\"a\") × 32767" \
       "A 32768. lépésnél (InsertAfter(\"a\")) a lista szerkezete a lépés után eltér:" \
-      "  a count mező 32766, a modellben 32767" \
+      "  a count mező (az elemszám) 32766, a modellben 32767" \
       "A megszegett szabály: Minden beszúrás eggyel növeli a count értékét." \
       "listcheck-deep$exe --short 0 --programs 1"
     # A listing and a replay as short as the program is long.
@@ -454,7 +454,7 @@ case $case_name in
     expect_replay_fails
     # The rerun it prints shows it again.
     run_printed_rerun
-    [ "$(cat "$work/deep.status")" = 1 ] && grep -qF "a count mező 32766, a modellben 32767" "$work/deep.out" ||
+    [ "$(cat "$work/deep.status")" = 1 ] && grep -qF "a count mező (az elemszám) 32766, a modellben 32767" "$work/deep.out" ||
       fail "the printed rerun did not show the fault: $(cat "$work/deep.out")"
     ;;
   recursive_length)  # Length calls itself once an element: a full list runs out of stack
