@@ -652,8 +652,14 @@ std::string_view CellKind(Verdict verdict) {
 }  // namespace
 
 std::string Html(std::span<const FolderResult> results) {
-  std::string rows;
+  // The folders that need the teacher first, in a group that is open; the
+  // ones that hold below, folded.
+  std::string failing_rows;
+  std::string holding_rows;
   std::string reports;
+  std::size_t not_built = 0;
+  std::size_t stopped = 0;
+  std::size_t differing = 0;
   // The folders of each first fault, by its rule and shrunk program.
   std::vector<std::pair<std::string, std::vector<std::size_t>>> groups;
   for (std::size_t i = 0; i < results.size(); ++i) {
@@ -661,24 +667,37 @@ std::string Html(std::span<const FolderResult> results) {
     const std::string anchor = "mappa-" + std::to_string(i + 1);
     const std::string link =
         "<a href=\"#" + anchor + "\">" + Escaped(result.folder) + "</a>";
-    rows += "<tr><td>" + link + "</td>";
+    std::string row = "<tr><td>" + link + "</td>";
     for (const Verdict verdict : result.verdicts) {
-      rows += HtmlCell(VerdictWord(verdict), CellKind(verdict));
+      row += HtmlCell(VerdictWord(verdict), CellKind(verdict));
     }
     const bool deep_holds = result.deep == Deep::kAgrees;
-    rows += "<td class=\"" + std::string(deep_holds ? "holds" : "fails") +
-            "\"><a href=\"#" + anchor + "\">" + Escaped(DeepWord(result)) +
-            "</a></td>" + HtmlCell(Seconds(result.seconds), "time") + "</tr>\n";
+    row += "<td class=\"" + std::string(deep_holds ? "holds" : "fails") +
+           "\"><a href=\"#" + anchor + "\">" + Escaped(DeepWord(result)) +
+           "</a></td>" + HtmlCell(Seconds(result.seconds), "time") + "</tr>\n";
+    if (AllHold(result)) {
+      holding_rows += row;
+    } else {
+      failing_rows += row;
+      if (!result.built) {
+        ++not_built;
+      } else if (result.deep == Deep::kDiffers ||
+                 result.deep == Deep::kAgrees) {
+        ++differing;  // an axiom "Hamis" breaks a rule too
+      } else {
+        ++stopped;
+      }
+    }
     reports += "<section id=\"" + anchor + "\"><h2>" + Escaped(result.folder) +
                "</h2>\n";
     if (!result.built) {
-      reports +=
-          "<h3>A fordítás</h3><pre>" + Escaped(result.build_log) + "</pre>\n";
+      reports += "<h3>A fordítás</h3><div class=\"scroll\"><pre>" +
+                 Escaped(result.build_log) + "</pre></div>\n";
     } else {
-      reports += "<h3>A négy axióma</h3><pre>" + Escaped(result.bench_report) +
-                 "</pre>\n";
-      reports += "<h3>A mély ellenőrzés</h3><pre>" +
-                 Escaped(result.deep_report) + "</pre>\n";
+      reports += "<h3>A négy axióma</h3><div class=\"scroll\"><pre>" +
+                 Escaped(result.bench_report) + "</pre></div>\n";
+      reports += "<h3>A mély ellenőrzés</h3><div class=\"scroll\"><pre>" +
+                 Escaped(result.deep_report) + "</pre></div>\n";
     }
     reports += "</section>\n";
     const std::string& program = result.deep_program;
@@ -705,7 +724,8 @@ std::string Html(std::span<const FolderResult> results) {
                  Escaped(results[member].folder) + "</a>";
     }
     common += "<tr><td class=\"count\">" + std::to_string(members.size()) +
-              "</td><td>" + Escaped(key.substr(0, split)) + "</td><td><pre>" +
+              "</td><td>" + Escaped(key.substr(0, split)) +
+              "</td><td><pre class=\"program\">" +
               Escaped(key.substr(split + 1)) + "</pre></td><td>" + folders +
               "</td></tr>\n";
   }
@@ -714,28 +734,61 @@ std::string Html(std::span<const FolderResult> results) {
     header += "<th>" + std::to_string(axiom) + ". axióma</th>";
   }
   header += "<th>mély ellenőrzés</th><th>idő</th></tr>\n";
+  const std::size_t failed = not_built + stopped + differing;
+  std::string summary = std::to_string(results.size()) +
+                        " mappa: " + std::to_string(results.size() - failed) +
+                        " rendben, " + std::to_string(failed) + " hibás";
+  if (failed > 0) {
+    summary += " (" + std::to_string(differing) + " eltér a szabályoktól, " +
+               std::to_string(stopped) + " leállt vagy nem tért vissza, " +
+               std::to_string(not_built) + " nem fordult le)";
+  }
+  const auto table = [&header](std::string_view id, const std::string& rows) {
+    return "<div class=\"scroll\"><table id=\"" + std::string(id) + "\">\n" +
+           header + rows + "</table></div>\n";
+  };
   return "<!DOCTYPE html>\n<html lang=\"hu\">\n<head>\n"
          "<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width, "
+         "initial-scale=1\">\n"
          "<title>A lista-típusok ellenőrzése</title>\n<style>\n"
-         "body { font-family: sans-serif; margin: 2em; }\n"
-         "table { border-collapse: collapse; margin-bottom: 2em; }\n"
+         "body { font-family: sans-serif; margin: 1em; max-width: 80em; }\n"
+         "table { border-collapse: collapse; margin-bottom: 1em; }\n"
          "td, th { border: 1px solid #bbb; padding: 0.3em 0.6em; "
          "vertical-align: top; }\n"
          ".holds { background: #dfd; } .fails { background: #fdd; }\n"
-         ".error { background: #fc9; } .none { color: #888; }\n"
+         ".error { background: #fc9; } .none { color: #595959; }\n"
          ".count { font-weight: bold; text-align: right; }\n"
-         "pre { white-space: pre-wrap; margin: 0; }\n"
+         // A report keeps its 80 columns; a narrow screen scrolls its box,
+         // never the page.
+         "pre { white-space: pre; margin: 0; }\n"
+         ".scroll { overflow-x: auto; max-width: 100%; }\n"
+         "summary { font-weight: bold; margin: 0.5em 0; cursor: pointer; }\n"
          "section { border-top: 1px solid #bbb; margin-top: 1em; }\n"
+         // A folder's long path breaks where it must, not the page.
+         "h2, p { overflow-wrap: anywhere; }\n"
          "</style>\n</head>\n<body>\n"
-         "<h1>A lista-típusok ellenőrzése</h1>\n<table id=\"mappak\">\n" +
-         header + rows + "</table>\n" +
+         "<h1>A lista-típusok ellenőrzése</h1>\n<p id=\"osszegzes\">" +
+         summary + ".</p>\n" +
          (common.empty()
               ? std::string()
               : "<h2>Közös hibák</h2>\n<p>A mappák az első hibájuk "
-                "legkisebb programja szerint.</p>\n<table id=\"kozos\">\n"
+                "legkisebb programja szerint.</p>\n<div class=\"scroll\">"
+                "<table id=\"kozos\">\n"
                 "<tr><th>hány mappa</th><th>a megszegett szabály</th>"
                 "<th>a legkisebb program</th><th>mappák</th></tr>\n" +
-                    common + "</table>\n") +
+                    common + "</table></div>\n") +
+         "<h2>A mappák</h2>\n" +
+         (failing_rows.empty()
+              ? std::string()
+              : "<details open><summary>Hibás (" + std::to_string(failed) +
+                    ")</summary>\n" + table("hibas", failing_rows) +
+                    "</details>\n") +
+         (holding_rows.empty()
+              ? std::string()
+              : "<details><summary>Rendben (" +
+                    std::to_string(results.size() - failed) + ")</summary>\n" +
+                    table("rendben", holding_rows) + "</details>\n") +
          reports + "</body>\n</html>\n";
 }
 

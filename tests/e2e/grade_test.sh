@@ -122,7 +122,7 @@ grep -qxF "9 mappa: 2 rendben, 7 hibás." "$work/class.md" &&
 # the same mistake one row of the common mistakes, and nothing amiss.
 chromium --headless --no-sandbox --disable-gpu --enable-logging=stderr \
   --dump-dom "file://$work/class.html" >"$work/dom.html" 2>"$work/chromium.txt"
-python3 - "$work/dom.html" <<'PYTHON' || fail "the page does not show the class"
+python3 - "$work/dom.html" "$source_dir" <<'PYTHON' || fail "the page does not show the class"
 import sys
 from html.parser import HTMLParser
 class Tables(HTMLParser):
@@ -148,14 +148,32 @@ class Tables(HTMLParser):
             self.rows[self.table][-1][-1] += data
 page = Tables()
 page.feed(open(sys.argv[1], encoding="utf-8").read())
-folders = [row[0] for row in page.rows["mappak"] if row]
-assert len(folders) == 9 and "holds" in folders and "same_mistake" in folders, folders
+# The failing folders first, each a row; those that hold below them.
+failing = [row[0] for row in page.rows["hibas"] if row]
+holding = [row[0] for row in page.rows["rendben"] if row]
+assert len(failing) == 7 and "same_mistake" in failing and "holds" not in failing, failing
+assert sorted(holding) == sorted(["holds", sys.argv[2] + "/list"]), holding
 common = [row for row in page.rows["kozos"] if row]
 assert common[0][0] == "2" and "same_mistake" in common[0][3] and \
     "take_error_keeps_flag" in common[0][3], common
 PYTHON
 ! grep -E 'CONSOLE|Uncaught|Refused' "$work/chromium.txt" ||
   fail "the browser reported the page"
+grep -qF '<p id="osszegzes">9 mappa: 2 rendben, 7 hibás (4 eltér a szabályoktól, 2 leállt vagy nem tért vissza, 1 nem fordult le).</p>' "$work/class.html" ||
+  fail "the page does not begin with the counts"
+# Laid out at a phone's width and a desktop's: the page itself never
+# scrolls sideways (each table and report scrolls in its own box). A copy
+# of the page, with a script of the test's own that measures it; the page
+# itself has none.
+for width in 400 1280; do
+  sed 's|</body>|<script>document.body.dataset.overflow = document.documentElement.scrollWidth - window.innerWidth;</script></body>|' \
+    "$work/class.html" >"$work/measured.html"
+  overflow=$(chromium --headless --no-sandbox --disable-gpu --window-size="$width,900" \
+    --virtual-time-budget=2000 --dump-dom "file://$work/measured.html" 2>/dev/null |
+    sed -n 's/.*data-overflow="\([-0-9]*\)".*/\1/p')
+  [ -n "$overflow" ] && [ "$overflow" -le 0 ] ||
+    fail "at $width px the page is '$overflow' px wider than the window"
+done
 
 # On a terminal (standard error a tmux pane): the bar from the start, with
 # the parts' build it waits for, and after each folder, and gone when the
