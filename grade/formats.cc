@@ -744,7 +744,7 @@ std::string Html(std::span<const FolderResult> results) {
                std::to_string(not_built) + " nem fordult le)";
   }
   const auto table = [&header](std::string_view id, const std::string& rows) {
-    return "<div class=\"scroll\"><table id=\"" + std::string(id) + "\">\n" +
+    return R"(<div class="scroll"><table id=")" + std::string(id) + "\">\n" +
            header + rows + "</table></div>\n";
   };
   return "<!DOCTYPE html>\n<html lang=\"hu\">\n<head>\n"
