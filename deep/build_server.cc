@@ -37,17 +37,6 @@ std::string Hashed(std::string_view text) {
   return name;
 }
 
-// The end of a build's output: the last `lines` lines.
-std::string LastLines(const std::string& text, std::size_t lines) {
-  std::size_t start = text.size();
-  while (lines > 0 && start > 0) {
-    start = text.rfind('\n', start - 1);
-    if (start == std::string::npos) return text;
-    if (start + 1 < text.size()) --lines;
-  }
-  return text.substr(start == 0 ? 0 : start + 1);
-}
-
 bool Succeeded(const kit::Ran& ran) {
   return ran.started && !ran.timed_out && ran.status == 0;
 }
@@ -126,7 +115,7 @@ BuiltServer BuildServer(const std::string& folder, bool sanitize,
   }
   if (!Succeeded(ran)) {
     built.words = ran.timed_out ? "a fordítás nem ért véget" : "nem fordult le";
-    built.log = LastLines(ran.output, 40);
+    built.log = kit::LastLines(ran.output, 40);
     return built;
   }
   built.server = kit::ProgramPath(tree, "deep", "listcheck-serve");

@@ -457,25 +457,15 @@ std::string Table(std::span<const FolderResult> results) {
 namespace {
 
 // One line of `text` in Markdown, as text: nothing in it marks anything up.
+// The entities of HTML stand for <, > and &, which GitHub's Markdown reads
+// as HTML; a backslash before each character Markdown gives a meaning.
 std::string MarkdownText(std::string_view text) {
   std::string out;
-  for (const char c : Printable(text)) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      default:
-        if (std::string_view("\\|`*_[]#!~").find(c) != std::string_view::npos) {
-          out += '\\';
-        }
-        out += c;
+  for (const char c : Escaped(Printable(text))) {
+    if (std::string_view("\\|`*_[]#!~").find(c) != std::string_view::npos) {
+      out += '\\';
     }
+    out += c;
   }
   return out;
 }

@@ -19,17 +19,6 @@
 namespace grade {
 namespace {
 
-// The last `lines` lines of `text`.
-std::string LastLines(const std::string& text, std::size_t lines) {
-  std::size_t start = text.size();
-  while (lines > 0 && start > 0) {
-    start = text.rfind('\n', start - 1);
-    if (start == std::string::npos) return text;
-    if (start + 1 < text.size()) --lines;
-  }
-  return text.substr(start == 0 ? 0 : start + 1);
-}
-
 // The first word of `text`, and what follows the space after it.
 std::pair<std::string_view, std::string_view> FirstWord(std::string_view text) {
   const std::size_t space = text.find(' ');
@@ -43,13 +32,6 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
-}
-
-int Remaining(std::chrono::steady_clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
-  return static_cast<int>(
-      std::max<std::chrono::milliseconds::rep>(left.count(), 1));
 }
 
 }  // namespace
@@ -138,7 +120,7 @@ FolderResult GradeFolder(const Grading& grading, const std::string& folder,
       kit::BuildFolder(grading.kit, folder, build, targets, {}, deadline);
   if (!ran.started || ran.timed_out || ran.status != 0) {
     result.timed_out = ran.timed_out;
-    result.build_log = LastLines(ran.output, 40);
+    result.build_log = kit::LastLines(ran.output, 40);
     // The first error may lie above the end that is kept.
     result.build_reason = BuildReason(ran.output);
     return finish();
@@ -158,7 +140,7 @@ FolderResult GradeFolder(const Grading& grading, const std::string& folder,
       {judge, "--server", kit::ProgramPath(build, "deep", "listcheck-serve"),
        "--result", utf8::Text(result_file), "--memory",
        std::to_string(grading.memory_mib), "--", folder},
-      "", Remaining(deadline));
+      "", kit::Remaining(deadline));
   result.deep_report = ran.output;
   if (ran.timed_out) {
     result.timed_out = true;

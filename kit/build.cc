@@ -42,13 +42,6 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-int Remaining(std::chrono::steady_clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
-  return static_cast<int>(
-      std::max<std::chrono::milliseconds::rep>(left.count(), 1));
-}
-
 // Ninja where it is on the PATH, as a folder's build costs less machine
 // time with it than with Makefiles, which start CMake anew for most steps;
 // "" (CMake's choice) otherwise, and where the user chose with

@@ -6,6 +6,8 @@
 #ifndef LISTCHECK_KIT_RUN_H_
 #define LISTCHECK_KIT_RUN_H_
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,12 @@ struct Ran {
 // ("" for this one) for at most `timeout_ms` milliseconds.
 Ran RunCommand(const std::vector<std::string>& command,
                const std::string& folder, int timeout_ms);
+
+// The milliseconds left until `deadline`, at least 1: a command's limit.
+int Remaining(std::chrono::steady_clock::time_point deadline);
+
+// The last `lines` lines of a command's `output`.
+std::string LastLines(const std::string& output, std::size_t lines);
 
 }  // namespace kit
 
