@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -386,9 +387,18 @@ int Run(const Options& options) {
         std::string(invocation.settings.empty() ? "" : " ") + "--sanitize";
   }
   std::string server = options.server;
-  if (server.empty() && options.folder.empty() && !options.sanitize &&
-      options.header.empty() && options.list_namespace.empty()) {
+  const bool builds = options.sanitize || !options.header.empty() ||
+                      !options.list_namespace.empty();
+  if (server.empty() && options.folder.empty()) {
+    // Built against a list type, this program checks that one; the
+    // options of a build need the folder to build.
     server = ServerBesideThis();
+    if (!server.empty() && builds) {
+      utf8::Write(stderr,
+                  "listcheck-deep: a --sanitize, a --header és a --namespace "
+                  "egy mappa fordítását szabja meg: nevezze meg a MAPPÁT\n");
+      return 2;
+    }
   }
   Progress progress = ProgressOnTerminal();
   if (server.empty()) {
@@ -402,6 +412,8 @@ int Run(const Options& options) {
       return 2;
     }
     server = built.server;
+    // The build's time is not the run's: the line waits its second anew.
+    progress.start = std::chrono::steady_clock::now();
   }
   SearchOptions search;
   search.seed = options.seed;

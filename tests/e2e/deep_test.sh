@@ -53,12 +53,12 @@ status=$?
 # Files and folders that cannot be taken, before any run: nothing but the
 # one line.
 for wrong in "--replay /nonexistent/replay.cpp" "--result /nonexistent/r.txt" \
-  "/nonexistent/folder"; do
+  "/nonexistent/folder" "--sanitize"; do
   # shellcheck disable=SC2086 # the words of each wrong line are its own
   said=$("$deep" $wrong 2>&1)
   status=$?
   [ "$status" = 2 ] && [ "$(wc -l <<<"$said")" = 1 ] &&
-    [[ $said == "listcheck-deep: /nonexistent/"* ]] ||
+    [[ $said == "listcheck-deep: "*(/nonexistent/|"nevezze meg a MAPPÁT")* ]] ||
     fail "'$wrong': status $status, want 2 and one line: $said"
 done
 
