@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -143,15 +142,6 @@ std::optional<std::uint64_t> ParseNumber(std::string_view text) {
   return value;
 }
 
-// A header's plain name, or a namespace's name with its "::"s.
-bool PlainName(std::string_view word, bool header) {
-  return !word.empty() && word != "." && word != ".." &&
-         std::ranges::all_of(word, [header](char c) {
-           return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
-                  c == '_' || (header ? c == '.' || c == '-' : c == ':');
-         });
-}
-
 Options ParseOptions(const std::vector<std::string>& words) {
   Options options;
   const std::size_t count = words.size();
@@ -213,7 +203,14 @@ Options ParseOptions(const std::vector<std::string>& words) {
       value = value_text;
     } else if (name == "--header" || name == "--namespace") {
       const bool header = name == "--header";
-      if (!PlainName(value_text, header)) break;
+      // The names a folder's settings file takes, and no others.
+      if (!kit::ReadFolderSettings(
+               std::string(header ? "header " : "namespace ") +
+                   std::string(value_text),
+               {})
+               .error.empty()) {
+        break;
+      }
       (header ? options.header : options.list_namespace) = value_text;
     } else {
       const std::optional<std::uint64_t> value = ParseNumber(value_text);
