@@ -210,8 +210,26 @@ std::string FolderToBuild(const std::string& given, const std::string& build,
     }
     if (archives.size() == 1) {
       const std::filesystem::path unpacked = utf8::Path(build) / "unpacked";
-      refused = Unpack(archives.front(), unpacked);
-      if (!refused.empty()) return "";
+      // Unpacked again only when the archive changed: files written anew
+      // would be compiled anew.
+      std::error_code error;
+      const std::filesystem::path stamp = utf8::Path(build) / "unpacked.txt";
+      const std::string archive =
+          utf8::Text(archives.front()) + "\n" +
+          std::to_string(std::filesystem::file_size(archives.front(), error)) +
+          "\n" +
+          std::to_string(
+              std::filesystem::last_write_time(archives.front(), error)
+                  .time_since_epoch()
+                  .count()) +
+          "\n";
+      if (ReadFile(stamp) != archive ||
+          !std::filesystem::is_directory(unpacked, error)) {
+        std::filesystem::remove(stamp, error);
+        refused = Unpack(archives.front(), unpacked);
+        if (!refused.empty()) return "";
+        std::ofstream(stamp, std::ios::binary) << archive;
+      }
       folder = ListFolderIn(unpacked);
     }
   }
