@@ -37,10 +37,6 @@ std::string Hashed(std::string_view text) {
   return name;
 }
 
-bool Succeeded(const kit::Ran& ran) {
-  return ran.started && !ran.timed_out && ran.status == 0;
-}
-
 }  // namespace
 
 std::string CacheFolder() {
@@ -81,9 +77,10 @@ BuiltServer BuildServer(const std::string& folder, bool sanitize,
       utf8::Text(std::filesystem::absolute(given, error).lexically_normal());
   // One folder of builds for each kit, so that another version or another
   // source tree never reuses this one's.
-  kit::Kit kit = kit::FindKit(CacheFolder());
+  const std::string cache = CacheFolder();
+  kit::Kit kit = kit::FindKit(cache);
   const std::filesystem::path builds =
-      utf8::Path(CacheFolder()) /
+      utf8::Path(cache) /
       (std::string(LISTCHECK_VERSION) + "-" + Hashed(kit.source));
   std::filesystem::create_directories(builds, error);
   kit.build_jobs = static_cast<int>(kit::AvailableCores());
@@ -113,7 +110,7 @@ BuiltServer BuildServer(const std::string& folder, bool sanitize,
         "fordító fordítja";
     return built;
   }
-  if (!Succeeded(ran)) {
+  if (!kit::Succeeded(ran)) {
     built.words = ran.timed_out ? "a fordítás nem ért véget" : "nem fordult le";
     built.log = kit::LastLines(ran.output, 40);
     return built;

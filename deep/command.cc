@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +23,7 @@
 #include "deep/search.h"
 #include "fence/child.h"
 #include "kit/build.h"
+#include "kit/run.h"
 #include "model/program.h"
 #include "model/rules.h"
 #include "utf8/paths.h"
@@ -39,12 +39,8 @@ namespace {
 // What the compiler warned of on the list type's sources, as its build
 // left it beside `server`; "" where it left nothing.
 std::string WarningsBeside(const std::string& server) {
-  const std::filesystem::path path =
-      utf8::Path(server).parent_path() / "listcheck-serve-warnings.txt";
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream said;
-  said << file.rdbuf();
-  return said.str();
+  return kit::ReadFile(utf8::Path(server).parent_path() /
+                       "listcheck-serve-warnings.txt");
 }
 
 constexpr std::uint64_t kDefaultSeed = 1;

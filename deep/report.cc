@@ -136,28 +136,27 @@ std::string Where(const FoundFault& found) {
 // in again; none for a saved program.
 std::string Rerun(const Invocation& invocation, std::uint64_t seed,
                   const FoundFault& found, std::uint64_t index) {
-  const std::string seed_option = "--seed " + std::to_string(seed);
+  const std::string number = std::to_string(seed);
+  const auto again = [&invocation](const std::string& options) {
+    return "Újra: " + Command(invocation, options) + "\n";
+  };
+  const auto seeded = [&](const std::string& options) {
+    return "Kezdőérték: " + number + " (újra: " +
+           Command(invocation, "--seed " + number + " " + options) + ")\n";
+  };
   switch (found.phase) {
     case Phase::kSaved:
       return "";
     case Phase::kShort:
-      return "Újra: " +
-             Command(invocation, "--short " +
-                                     std::to_string(found.short_steps) +
-                                     " --programs 1") +
-             "\n";
+      return again("--short " + std::to_string(found.short_steps) +
+                   " --programs 1");
     case Phase::kRandom:
-      return "Kezdőérték: " + std::to_string(seed) + " (újra: " +
-             Command(invocation,
-                     seed_option + " --programs " + std::to_string(index)) +
-             ")\n";
+      return seeded("--programs " + std::to_string(index));
     // These run after the others, all of them in every run.
     case Phase::kLists:
-      return "Kezdőérték: " + std::to_string(seed) + " (újra: " +
-             Command(invocation, seed_option + " --short 0 --programs 1") +
-             ")\n";
+      return seeded("--short 0 --programs 1");
     case Phase::kLong:
-      return "Újra: " + Command(invocation, "--short 0 --programs 1") + "\n";
+      return again("--short 0 --programs 1");
   }
   return "";
 }

@@ -4,8 +4,6 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,14 +22,6 @@ std::pair<std::string_view, std::string_view> FirstWord(std::string_view text) {
   const std::size_t space = text.find(' ');
   if (space == std::string_view::npos) return {text, {}};
   return {text.substr(0, space), text.substr(space + 1)};
-}
-
-// The whole of a small file, or "" when there is none.
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(utf8::Path(path), std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 }  // namespace
@@ -118,7 +108,7 @@ FolderResult GradeFolder(const Grading& grading, const std::string& folder,
   if (grading.judge.empty()) targets.emplace_back("listcheck-deep");
   kit::Ran ran =
       kit::BuildFolder(grading.kit, folder, build, targets, {}, deadline);
-  if (!ran.started || ran.timed_out || ran.status != 0) {
+  if (!kit::Succeeded(ran)) {
     result.timed_out = ran.timed_out;
     result.build_log = kit::LastLines(ran.output, 40);
     // The first error may lie above the end that is kept.
@@ -147,7 +137,7 @@ FolderResult GradeFolder(const Grading& grading, const std::string& folder,
     result.deep = Deep::kHung;
     return finish();
   }
-  ReadResult(ReadFile(utf8::Text(result_file)), ran.status, result);
+  ReadResult(kit::ReadFile(result_file), ran.status, result);
   return finish();
 }
 

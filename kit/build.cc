@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -33,14 +32,6 @@ constexpr int kNestedDepth = 3;
 
 // What a tree's last successful configure was given, beside its cache.
 constexpr std::string_view kConfiguredFile = "listcheck-configured.txt";
-
-// The whole of a small file, or "" when there is none.
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // Ninja where it is on the PATH, as a folder's build costs less machine
 // time with it than with Makefiles, which start CMake anew for most steps;
@@ -88,11 +79,11 @@ Ran Build(const Kit& kit, const std::string& build,
   } else {
     std::filesystem::remove(configured, error);
     ran = RunCommand(configure, "", Remaining(deadline));
-    if (ran.started && !ran.timed_out && ran.status == 0) {
+    if (Succeeded(ran)) {
       std::ofstream(configured, std::ios::binary) << said;
     }
   }
-  if (ran.started && !ran.timed_out && ran.status == 0) {
+  if (Succeeded(ran)) {
     std::vector<std::string> command = {
         "cmake",    "--build", build,     "-j", std::to_string(kit.build_jobs),
         "--config", "Debug",   "--target"};
@@ -451,7 +442,7 @@ std::string BuildParts(const Kit& kit, const std::string& build,
   const Ran ran = Build(
       kit, build, {"-DLISTCHECK_GRADE=OFF"}, targets,
       std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms));
-  if (!ran.started || ran.timed_out || ran.status != 0) return "";
+  if (!Succeeded(ran)) return "";
   std::error_code error;
   return utf8::Text(std::filesystem::absolute(utf8::Path(build), error));
 }

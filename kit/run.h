@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ struct Ran {
 // ("" for this one) for at most `timeout_ms` milliseconds.
 Ran RunCommand(const std::vector<std::string>& command,
                const std::string& folder, int timeout_ms);
+
+// Whether the command ran and exited with status 0 within its limit.
+bool Succeeded(const Ran& ran);
+
+// The whole of a small file a command left (a result, a cache, a stamp),
+// or "" where there is none.
+std::string ReadFile(const std::filesystem::path& path);
 
 // The milliseconds left until `deadline`, at least 1: a command's limit.
 int Remaining(std::chrono::steady_clock::time_point deadline);
