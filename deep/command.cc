@@ -39,8 +39,8 @@ namespace {
 // What the compiler warned of on the list type's sources, as its build
 // left it beside `server`; "" where it left nothing.
 std::string WarningsBeside(const std::string& server) {
-  return kit::ReadFile(utf8::Path(server).parent_path() /
-                       "listcheck-serve-warnings.txt");
+  return kit::WholeFile(utf8::Path(server).parent_path() /
+                        "listcheck-serve-warnings.txt");
 }
 
 constexpr std::uint64_t kDefaultSeed = 1;

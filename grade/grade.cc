@@ -137,7 +137,7 @@ FolderResult GradeFolder(const Grading& grading, const std::string& folder,
     result.deep = Deep::kHung;
     return finish();
   }
-  ReadResult(kit::ReadFile(result_file), ran.status, result);
+  ReadResult(kit::WholeFile(result_file), ran.status, result);
   return finish();
 }
 

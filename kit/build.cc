@@ -73,7 +73,7 @@ Ran Build(const Kit& kit, const std::string& build,
   std::error_code error;
   Ran ran;
   if (std::filesystem::exists(tree / "CMakeCache.txt", error) &&
-      ReadFile(configured) == said) {
+      WholeFile(configured) == said) {
     ran.started = true;
     ran.status = 0;
   } else {
@@ -92,7 +92,7 @@ Ran Build(const Kit& kit, const std::string& build,
     // MSBuild keeps its nodes for later builds unless told, and another
     // job's build may be one of them: a node would then be ended with the
     // job of the command that started it.
-    if (ReadFile(tree / "CMakeCache.txt")
+    if (WholeFile(tree / "CMakeCache.txt")
             .find("\nCMAKE_GENERATOR:INTERNAL=Visual Studio") !=
         std::string::npos) {
       command.insert(command.end(), {"--", "/nodeReuse:false"});
@@ -214,7 +214,7 @@ std::string FolderToBuild(const std::string& given, const std::string& build,
                   .time_since_epoch()
                   .count()) +
           "\n";
-      if (ReadFile(stamp) != archive ||
+      if (WholeFile(stamp) != archive ||
           !std::filesystem::is_directory(unpacked, error)) {
         std::filesystem::remove(stamp, error);
         refused = Unpack(archives.front(), unpacked);
@@ -410,7 +410,7 @@ Ran BuildFolder(const Kit& kit, const std::string& folder,
   std::string why;
   const std::string to_build = FolderToBuild(absolute, build, why);
   const FolderSettings settings =
-      ReadFolderSettings(ReadFile(utf8::Path(to_build) / kFolderSettings),
+      ReadFolderSettings(WholeFile(utf8::Path(to_build) / kFolderSettings),
                          {kit.header, kit.list_namespace, ""});
   if (why.empty()) why = settings.error;
   if (!why.empty()) {

@@ -14,7 +14,7 @@ bool Succeeded(const Ran& ran) {
   return ran.started && !ran.timed_out && ran.status == 0;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
+std::string WholeFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();

@@ -31,7 +31,7 @@ bool Succeeded(const Ran& ran);
 
 // The whole of a small file a command left (a result, a cache, a stamp),
 // or "" where there is none.
-std::string ReadFile(const std::filesystem::path& path);
+std::string WholeFile(const std::filesystem::path& path);
 
 // The milliseconds left until `deadline`, at least 1: a command's limit.
 int Remaining(std::chrono::steady_clock::time_point deadline);
