@@ -50,6 +50,20 @@ bool ParseQuoted(std::string_view& line, std::string& text) {
   return true;
 }
 
+// True when the rules decide `program` with its insertions' places left
+// open, or followed where a list type puts them.
+bool DecidedForSomeChoice(const model::Program& program) {
+  if (model::IsJudged(program)) return true;
+  for (const model::OpenPlace after : model::kOpenPlaces) {
+    for (const model::OpenPlace before : model::kOpenPlaces) {
+      if (model::IsJudged(model::Followed(program, {after, before}))) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<model::Program> ParseProgram(std::string_view line) {
@@ -107,7 +121,9 @@ std::optional<model::Program> ParseProgram(std::string_view line) {
     if (times > kMostSteps - program.size()) return std::nullopt;
     program.insert(program.end(), times, step);
   }
-  if (program.empty() || !model::IsJudged(program)) return std::nullopt;
+  // Its insertions are given the places the list type under test was seen
+  // to choose when it runs: the rules decide it where some choice does.
+  if (program.empty() || !DecidedForSomeChoice(program)) return std::nullopt;
   return program;
 }
 

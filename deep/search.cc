@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "deep/places.h"
 #include "deep/shrink.h"
 #include "model/articles.h"
 #include "model/long_programs.h"
@@ -32,6 +33,9 @@ struct Search {
   std::size_t deadly_repeats = 0;
   bool lost_crash_found = false;
   Phase phase = Phase::kSaved;  // the programs running
+  // Where the list type puts an element inserted with elements but no
+  // current element, for the programs to follow.
+  model::FollowedPlaces followed{};
 
   [[nodiscard]] bool Done() const {
     return result.faults.size() >= kMaxFaults ||
@@ -130,7 +134,10 @@ struct Search {
   void RunSaved() {
     const auto nothing = [] {};
     for (const model::Program& saved : options.saved) {
-      const model::Program program = model::FromEmptyList(saved);
+      const model::Program program =
+          model::Followed(model::FromEmptyList(saved), followed);
+      // One that asks where this list type's choice is not followed.
+      if (!model::IsJudged(program)) continue;
       if (std::optional<Difference> difference = runner.Run(program)) {
         Consider(0, program, *difference, nothing);
       } else {
@@ -149,13 +156,14 @@ struct Search {
   struct RandomSource {
     std::mt19937_64 random;
     std::uint64_t left = 0;
+    model::FollowedPlaces followed;
     bool several_lists = false;  // two and three lists, in turn
     std::size_t steps = 0;       // of the programs made
     bool Next(model::Program& program) {
       if (left == 0) return false;
       --left;
       const std::size_t lists = several_lists ? 2 + left % 2 : 1;
-      program = model::RandomProgram(random, kMaxSteps, lists);
+      program = model::RandomProgram(random, kMaxSteps, lists, followed);
       steps += program.size();
       return true;
     }
@@ -284,15 +292,17 @@ struct Search {
   }
 
   SearchResult Run() {
+    followed = ProbePlaces(runner);
     RunSaved();
     if (!Done() && options.short_steps > 0) {
-      ShortSource source{{.steps = options.short_steps}};
+      ShortSource source{{.steps = options.short_steps, .followed = followed}};
       phase = Phase::kShort;
       RunBatches(source, 0);
       result.short_programs = source.programs.made;
     }
     if (!Done()) {
-      RandomSource source{std::mt19937_64(options.seed), options.programs};
+      RandomSource source{std::mt19937_64(options.seed), options.programs,
+                          followed};
       phase = Phase::kRandom;
       RunBatches(source, options.programs);
       result.steps = source.steps;
@@ -300,7 +310,7 @@ struct Search {
     if (!Done()) {
       // A seed of their own, so that the one-list programs stay as they are.
       RandomSource source{std::mt19937_64(options.seed ^ kListsSeed),
-                          kListsPrograms, true};
+                          kListsPrograms, followed, true};
       phase = Phase::kLists;
       // Where a line is up, it no longer shows the random programs' count.
       if (progress.width != 0) SayRunning();

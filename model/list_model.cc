@@ -25,14 +25,17 @@ void Insert(ModelList& list, std::size_t index, const std::string& text) {
   list.count = std::min(list.count + 1, kMaxCount);
 }
 
-// With elements but no current element, where `place` says.
+// With elements but no current element: where `followed` says, or else
+// where `place` says, marked as open.
 void InsertAtOpenPlace(ModelList& list, OpenPlace place,
+                       std::optional<OpenPlace> followed,
                        const std::string& text) {
+  if (followed) place = *followed;
   std::size_t index = list.texts.size();
   if (place == OpenPlace::kFirst) index = 0;
   if (place == OpenPlace::kBeforeLast) index = list.texts.size() - 1;
   Insert(list, index, text);
-  list.open_place = index;
+  if (!followed) list.open_place = index;
 }
 
 // Whether the cursor question can be asked; sets the flag when not.
@@ -116,17 +119,19 @@ void Next(ModelList& list) {
   if (!list.cursor) list.error = true;
 }
 
-void InsertAfter(ModelList& list, const std::string& text) {
+void InsertAfter(ModelList& list, const std::string& text,
+                 std::optional<OpenPlace> followed) {
   if (PlaceIsOpen(list)) {
-    InsertAtOpenPlace(list, list.places.after, text);
+    InsertAtOpenPlace(list, list.places.after, followed, text);
   } else {
     Insert(list, list.texts.empty() ? 0 : *list.cursor + 1, text);
   }
 }
 
-void InsertBefore(ModelList& list, const std::string& text) {
+void InsertBefore(ModelList& list, const std::string& text,
+                  std::optional<OpenPlace> followed) {
   if (PlaceIsOpen(list)) {
-    InsertAtOpenPlace(list, list.places.before, text);
+    InsertAtOpenPlace(list, list.places.before, followed, text);
   } else {
     Insert(list, list.texts.empty() ? 0 : *list.cursor, text);
   }

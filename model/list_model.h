@@ -11,11 +11,14 @@
 // depends on those choices. Where an insertion with elements but no current
 // element puts its element is open too: the model puts it where `places`
 // says (at the end unless told otherwise), marks it (open_place), and the
-// deep check asks only what does not depend on it until the next EmptyList.
+// deep check asks only what does not depend on it until the next EmptyList;
+// or, told where the list type was seen to put it (`followed`), puts it
+// there and marks nothing, so that what follows is asked as usual.
 
 #ifndef LISTCHECK_MODEL_LIST_MODEL_H_
 #define LISTCHECK_MODEL_LIST_MODEL_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,6 +36,8 @@ inline constexpr int kMaxCount = 32767;
 // element, one for each insertion: the deep check follows the choice the
 // list type under test was seen to make, so that its digests agree.
 enum class OpenPlace : std::uint8_t { kLast, kFirst, kBeforeLast };
+inline constexpr std::array<OpenPlace, 3> kOpenPlaces = {
+    OpenPlace::kLast, OpenPlace::kFirst, OpenPlace::kBeforeLast};
 struct OpenPlaces {
   OpenPlace after = OpenPlace::kLast;
   OpenPlace before = OpenPlace::kLast;
@@ -65,8 +70,10 @@ bool TakeError(ModelList& list);
 void ToFirst(ModelList& list);
 void ToLast(ModelList& list);
 void Next(ModelList& list);
-void InsertAfter(ModelList& list, const std::string& text);
-void InsertBefore(ModelList& list, const std::string& text);
+void InsertAfter(ModelList& list, const std::string& text,
+                 std::optional<OpenPlace> followed = std::nullopt);
+void InsertBefore(ModelList& list, const std::string& text,
+                  std::optional<OpenPlace> followed = std::nullopt);
 
 // Returns `text` in double quotes, with every byte outside printable ASCII
 // written as \xNN, for messages.

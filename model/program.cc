@@ -90,10 +90,10 @@ std::string ModelAnswer(ModelList& list, const Step& step) {
       Next(list);
       return "";
     case Operation::kInsertAfter:
-      InsertAfter(list, step.text);
+      InsertAfter(list, step.text, step.place);
       return "";
     case Operation::kInsertBefore:
-      InsertBefore(list, step.text);
+      InsertBefore(list, step.text, step.place);
       return "";
   }
   return "";
@@ -148,6 +148,16 @@ ModelLists ListsAfter(const Program& program, std::size_t steps) {
   return lists;
 }
 
+void Follow(Step& step, const FollowedPlaces& followed) {
+  if (step.operation == Operation::kInsertAfter) step.place = followed.after;
+  if (step.operation == Operation::kInsertBefore) step.place = followed.before;
+}
+
+Program Followed(Program program, const FollowedPlaces& followed) {
+  for (Step& step : program) Follow(step, followed);
+  return program;
+}
+
 Program FromEmptyList(Program program) {
   if (program.empty() || program.front().operation != Operation::kReset) {
     program.insert(program.begin(), Step{Operation::kReset, ""});
@@ -181,7 +191,7 @@ std::vector<Run> RunsOf(const Program& program) {
 }
 
 Program RandomProgram(std::mt19937_64& random, std::size_t max_steps,
-                      std::size_t lists) {
+                      std::size_t lists, const FollowedPlaces& followed) {
   const std::size_t steps =
       std::uniform_int_distribution<std::size_t>(1, max_steps)(random);
   std::uniform_int_distribution<std::size_t> which(0, lists - 1);
@@ -197,6 +207,7 @@ Program RandomProgram(std::mt19937_64& random, std::size_t max_steps,
     }
     Step step{RandomOperation(random), "", list};
     if (IsInsertion(step.operation)) step.text = RandomText(random);
+    Follow(step, followed);
     if (!IsJudged(models[list], step)) continue;
     ModelAnswer(models, step);
     program.push_back(std::move(step));

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,10 +59,29 @@ struct Step {
   Operation operation;
   std::string text;       // the inserted text; empty for the other operations
   std::uint8_t list = 0;  // which list: 0 is a
+  // An insertion's place where the list has elements but no current
+  // element, as the list type was seen to choose it: the model follows it,
+  // so that what comes after is asked. None leaves the place open.
+  std::optional<OpenPlace> place{};
   bool operator==(const Step&) const = default;
 };
 
 using Program = std::vector<Step>;
+
+// The places the list type under test was seen to choose for its
+// insertions with elements but no current element, for InsertAfter and
+// InsertBefore; none where the deep check does not follow it.
+struct FollowedPlaces {
+  std::optional<OpenPlace> after{};
+  std::optional<OpenPlace> before{};
+  bool operator==(const FollowedPlaces&) const = default;
+};
+
+// Gives an insertion `step` the place `followed` has for its operation.
+void Follow(Step& step, const FollowedPlaces& followed);
+
+// `program` with each of its insertions given its place, as Follow does.
+Program Followed(Program program, const FollowedPlaces& followed);
 
 // The model's lists of a program.
 using ModelLists = std::array<ModelList, kMostLists>;

@@ -14,9 +14,11 @@ namespace model {
 
 // Returns a random program of 1 to `max_steps` steps whose every step the
 // rules decide, on `lists` lists (1 to kMostLists) whose steps take turns
-// at random, each list from its own EmptyList.
+// at random, each list from its own EmptyList; its insertions take the
+// places of `followed`.
 Program RandomProgram(std::mt19937_64& random, std::size_t max_steps,
-                      std::size_t lists = 1);
+                      std::size_t lists = 1,
+                      const FollowedPlaces& followed = {});
 
 }  // namespace model
 

@@ -39,6 +39,7 @@ bool NextShortProgram(ShortPrograms& programs, Program& program) {
     for (std::size_t i = 0; i < programs.steps && decided; ++i) {
       Step step{static_cast<Operation>(programs.operations[i]), ""};
       if (IsInsertion(step.operation)) step.text = std::string(1, text);
+      Follow(step, programs.followed);
       decided = IsJudged(list, step);
       if (!decided) {
         programs.undecided = i;

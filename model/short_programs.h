@@ -24,7 +24,8 @@ struct ShortPrograms {
   std::vector<std::size_t> operations{};  // of each step, from 0
   std::size_t undecided = 0;  // the first step the rules did not decide
   bool started = false;
-  std::uint64_t made = 0;  // the programs given so far
+  std::uint64_t made = 0;     // the programs given so far
+  FollowedPlaces followed{};  // the insertions' places
 };
 
 // Puts the next program into `program`; false after the last.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "deep/compare.h"
+#include "deep/places.h"
 #include "deep/run.h"
 #include "deep/shrink.h"
 #include "list/list.h"
@@ -278,7 +280,103 @@ INSTANTIATE_TEST_SUITE_P(
         JudgedCase{"ResetEndsThePastTheEndState",
                    Steps({Operation::kInsertAfter, Operation::kNext,
                           Operation::kReset, Operation::kIsFirst}),
-                   true}),
+                   true},
+        // Where the list type's choice is followed, the rest is asked.
+        JudgedCase{"MoveAfterAFollowedPlace",
+                   model::Followed(
+                       Steps({Operation::kInsertAfter, Operation::kNext,
+                              Operation::kInsertBefore, Operation::kToFirst,
+                              Operation::kIsLast, Operation::kInsertAfter}),
+                       {std::nullopt, model::OpenPlace::kFirst}),
+                   true},
+        JudgedCase{"OnlyTheFollowedInsertion",
+                   model::Followed(
+                       Steps({Operation::kInsertAfter, Operation::kNext,
+                              Operation::kInsertAfter, Operation::kToFirst}),
+                       {std::nullopt, model::OpenPlace::kFirst}),
+                   false}),
+    tests::CaseName());
+
+TEST(FollowedPlaceTest, TheModelPutsTheElementThereAndGoesOnFromIt) {
+  const Program program =
+      model::Followed({{Operation::kReset, ""},
+                       {Operation::kInsertAfter, "a"},
+                       {Operation::kInsertAfter, "b"},
+                       {Operation::kNext, ""},
+                       {Operation::kInsertAfter, "c"},
+                       {Operation::kNext, ""}},
+                      {model::OpenPlace::kBeforeLast, std::nullopt});
+  const model::ModelList list = model::ListsAfter(program, program.size())[0];
+  EXPECT_EQ(list.texts, (std::vector<std::string>{"a", "c", "b"}));
+  EXPECT_EQ(list.cursor, 2u);  // Next went on from "c"
+  EXPECT_FALSE(list.open_place);
+}
+
+// Which place the probes at the start of a run make the programs follow:
+// `whole[size][place]` says which probes agreed, and every other probe
+// agreed for `steps[size][place]` steps.
+struct PlaceCase {
+  std::string name;
+  std::array<std::array<bool, 3>, 5> whole;
+  std::array<std::array<std::size_t, 3>, 5> steps;
+  std::optional<model::OpenPlace> followed;
+  friend void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PlaceToFollowTest : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PlaceToFollowTest, FollowsOnlyAChoiceThatHeldAtEverySize) {
+  deep::ProbeOutcomes outcomes;
+  for (std::size_t size = 0; size < outcomes.size(); ++size) {
+    for (std::size_t place = 0; place < 3; ++place) {
+      outcomes[size][place] = {GetParam().steps[size][place],
+                               GetParam().whole[size][place]};
+    }
+  }
+  EXPECT_EQ(deep::PlaceToFollow(outcomes), GetParam().followed);
+}
+
+// The places in the order of the probes: last, first, before the last.
+constexpr std::array<bool, 3> kNone = {false, false, false};
+constexpr std::array<bool, 3> kLastOnly = {true, false, false};
+constexpr std::array<bool, 3> kFirstOnly = {false, true, false};
+constexpr std::array<bool, 3> kBeforeLastOnly = {false, false, true};
+constexpr std::array<bool, 3> kFirstOfOne = {false, true, true};
+constexpr std::array<std::size_t, 3> kNoSteps = {6, 6, 6};
+constexpr std::array<std::size_t, 3> kFirstLongest = {6, 9, 6};
+
+INSTANTIATE_TEST_SUITE_P(
+    Probes, PlaceToFollowTest,
+    testing::Values(
+        PlaceCase{"FirstAtEverySize",
+                  {kFirstOfOne, kFirstOnly, kFirstOnly, kFirstOnly, kFirstOnly},
+                  {kNoSteps, kNoSteps, kNoSteps, kNoSteps, kNoSteps},
+                  model::OpenPlace::kFirst},
+        PlaceCase{"BeforeTheLastAtEverySize",
+                  {kFirstOfOne, kBeforeLastOnly, kBeforeLastOnly,
+                   kBeforeLastOnly, kBeforeLastOnly},
+                  {kNoSteps, kNoSteps, kNoSteps, kNoSteps, kNoSteps},
+                  model::OpenPlace::kBeforeLast},
+        // After the first element: last of one, before the last of two,
+        // none of the three later. Its own choice, not followed.
+        PlaceCase{"AChoiceOfItsOwn",
+                  {kLastOnly, kBeforeLastOnly, kNone, kNone, kNone},
+                  {kNoSteps, kNoSteps, kNoSteps, kNoSteps, kNoSteps},
+                  std::nullopt},
+        PlaceCase{"ChangesWithTheLength",
+                  {kLastOnly, kLastOnly, kFirstOnly, kFirstOnly, kFirstOnly},
+                  {kNoSteps, kNoSteps, kNoSteps, kNoSteps, kNoSteps},
+                  std::nullopt},
+        // No place explains a list of one: a rule is broken, and the place
+        // that agreed longest is followed so that the programs find it.
+        PlaceCase{"BrokenWithOneElement",
+                  {kNone, kNone, kNone, kNone, kNone},
+                  {kFirstLongest, kFirstLongest, kNoSteps, kNoSteps, kNoSteps},
+                  model::OpenPlace::kFirst},
+        PlaceCase{"BrokenOnlyInLongerLists",
+                  {kFirstOfOne, kFirstOnly, kNone, kNone, kNone},
+                  {kNoSteps, kNoSteps, kFirstLongest, kNoSteps, kNoSteps},
+                  std::nullopt}),
     tests::CaseName());
 
 TEST(RandomProgramTest, EveryProgramIsOneTheRulesDecide) {

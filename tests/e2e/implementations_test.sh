@@ -53,6 +53,12 @@ fi
 # Copies the base list type and applies `sed` edits to FILE: edit FILE EXPR.
 from() { mkdir -p "$dir" && cp "$source_dir/tests/implementations/$1/"* "$dir/"; }
 edit() { sed -i "$2" "$dir/$1"; }
+# Renames the record's link fields, which the deep check then cannot read:
+# it judges the list type by what its operations answer.
+hide_fields() {
+  sed -i 's/\bfirst\b/head/g; s/\bcurrent\b/cursor/g; s/\bnext\b/after/g; s/\bprevious\b/before/g' \
+    "$dir/list.h" "$dir/list.cpp"
+}
 # Moves the sources' definitions into list.h, leaving no source.
 into_header() {
   sed '/^#include "list.h"$/d' "$dir/list.cpp" >>"$dir/list.h" && rm "$dir/list.cpp"
@@ -287,6 +293,22 @@ case $case_name in
     must_build
     expect_deep_reports "" "a lista-típus összeomlott:" \
       "  2. Next" "A 3. lépésnél (Insert"
+    ;;
+  hidden_past_the_end)  # the element put first past the end is not linked on, in a record the check cannot read
+    from student
+    edit list.cpp '/^void InsertAfter/,/^}/{/past the end/,/list\.first = node;/{/^    node->next = list\.first;$/d}}'
+    hide_fields
+    grep -q "past the end: it goes head" "$dir/list.cpp" || fail "the fields were not renamed"
+    must_build
+    expect_deep_reports "" "  2. Next" "  3. InsertAfter(" "a lista-típus összeomlott:"
+    ;;
+  hidden_place_of_its_own)  # past the end, InsertAfter puts the element second, InsertBefore first: both are right
+    from student
+    edit list.cpp '/^void InsertAfter/,/^}/{/past the end/,/list\.first = node;/{s/^    node->next = list\.first;$/    node->next = list.first->next;/;s/^    node->previous = nullptr;$/    node->previous = list.first;/;s/^    list\.first->previous = node;$/    if (list.first->next != nullptr) list.first->next->previous = node;/;s/^    list\.first = node;$/    list.first->next = node;/}}'
+    grep -q "^    node->previous = list.first;$" "$dir/list.cpp" || fail "the edit did not apply"
+    hide_fields
+    must_build
+    expect_deep_agrees
     ;;
   empty_list_function)  # List EmptyList(), wrong in the same way: it is called
     from student

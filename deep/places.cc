@@ -1,0 +1,125 @@
+#include "deep/places.h"
+
+#include <algorithm>
+#include <string>
+
+namespace deep {
+namespace {
+
+using model::Operation;
+
+constexpr std::size_t kSizes = std::size(kProbeSizes);
+constexpr std::size_t kPlaces = std::size(kProbePlaces);
+
+// Probes of one or two elements: every place there is one of the three.
+constexpr std::size_t kSmallSizes = 2;
+
+}  // namespace
+
+model::Program PlaceProbe(Operation insertion, std::size_t size,
+                          model::OpenPlace place) {
+  model::Program program = {{Operation::kReset, ""}};
+  for (std::size_t i = 0; i < size; ++i) {
+    program.push_back({Operation::kInsertAfter, std::string(1, 'a' + i)});
+  }
+  program.push_back({Operation::kNext, ""});
+  program.push_back({insertion, "x"});
+  program.back().place = place;
+  program.push_back({Operation::kToFirst, ""});
+  program.push_back({Operation::kReadCurrent, ""});
+  for (std::size_t i = 0; i < size; ++i) {
+    program.push_back({Operation::kNext, ""});
+    program.push_back({Operation::kReadCurrent, ""});
+  }
+  program.push_back({Operation::kNext, ""});
+  program.push_back({Operation::kTakeError, ""});
+  program.push_back({Operation::kLength, ""});
+  return program;
+}
+
+std::optional<model::OpenPlace> PlaceToFollow(const ProbeOutcomes& outcomes) {
+  for (std::size_t place = 0; place < kPlaces; ++place) {
+    bool everywhere = true;
+    for (const auto& by_place : outcomes) everywhere &= by_place[place].whole;
+    if (everywhere) return kProbePlaces[place];
+  }
+  bool broken = false;
+  for (std::size_t size = 0; size < kSmallSizes; ++size) {
+    bool any = false;
+    for (const ProbeOutcome& outcome : outcomes[size]) any |= outcome.whole;
+    broken |= !any;
+  }
+  if (!broken) return std::nullopt;
+  std::size_t best = 0;
+  std::size_t best_steps = 0;
+  for (std::size_t place = 0; place < kPlaces; ++place) {
+    std::size_t steps = 0;
+    for (const auto& by_place : outcomes) steps += by_place[place].agreed_steps;
+    if (steps > best_steps) {
+      best = place;
+      best_steps = steps;
+    }
+  }
+  return kProbePlaces[best];
+}
+
+model::FollowedPlaces ProbePlaces(Isolated& runner) {
+  constexpr std::array<Operation, 2> kInsertions = {Operation::kInsertAfter,
+                                                    Operation::kInsertBefore};
+  std::vector<model::Program> probes;
+  for (const Operation insertion : kInsertions) {
+    for (const std::size_t size : kProbeSizes) {
+      for (const model::OpenPlace place : kProbePlaces) {
+        probes.push_back(PlaceProbe(insertion, size, place));
+      }
+    }
+  }
+  std::vector<ProbeOutcome> outcomes;
+  for (const model::Program& probe : probes) {
+    outcomes.push_back({probe.size(), true});
+  }
+  // Takes where probe `i` differed; false where that tells nothing of the
+  // choice: the list type failed before the insertion, or hung.
+  const auto take = [&](std::size_t i,
+                        const std::optional<Difference>& difference) {
+    if (!difference) return true;
+    const auto insertion = std::ranges::find_if(
+        probes[i],
+        [](const model::Step& step) { return step.place.has_value(); });
+    if (difference->failure == Failure::kHung ||
+        difference->step <
+            static_cast<std::size_t>(insertion - probes[i].begin())) {
+      return false;
+    }
+    outcomes[i] = {difference->step, false};
+    return true;
+  };
+  runner.Send(probes);
+  const BatchOutcome batch = runner.Receive();
+  if (batch.run_again && !batch.died) return {};  // too slow to learn from
+  // What the batch cannot tell (it ended the server, or threw) runs again
+  // step by step.
+  std::vector<bool> told(probes.size(), !batch.run_again);
+  for (const Finding& finding : batch.findings) {
+    told[finding.index] = finding.difference.has_value();
+    if (!take(finding.index, finding.difference)) return {};
+  }
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    if (!told[i] && !take(i, runner.Run(probes[i]))) return {};
+  }
+  if (runner.isolation.subject.names.link_fields) return {};
+  model::FollowedPlaces followed;
+  for (std::size_t kind = 0; kind < kInsertions.size(); ++kind) {
+    ProbeOutcomes by_size;
+    for (std::size_t size = 0; size < kSizes; ++size) {
+      for (std::size_t place = 0; place < kPlaces; ++place) {
+        by_size[size][place] =
+            outcomes[(kind * kSizes + size) * kPlaces + place];
+      }
+    }
+    (kind == 0 ? followed.after : followed.before) = PlaceToFollow(by_size);
+  }
+  return followed;
+}
+
+}  // namespace deep
