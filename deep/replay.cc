@@ -544,6 +544,20 @@ bool OnStack(bool (*run)(), unsigned bytes) {
   return call.agrees;
 }
 #endif
+
+// Before each step, as the deep check does: the stack where the step's
+// frames go holds one pattern, so that a local the list type reads before
+// it sets it is wrong the same way in every run.
+#if defined(_MSC_VER)
+__declspec(noinline, safebuffers)
+#else
+__attribute__((noinline, no_stack_protector))
+#endif
+void PaintStack() {
+  unsigned char area[2048];
+  void* (*volatile const fill)(void*, int, std::size_t) = std::memset;
+  fill(area, 0xA5, sizeof area);
+}
 )watch";
 
 // The code of one call of `step` on the list `variable`, whose answer the
@@ -672,8 +686,8 @@ std::string ProgramFunction(const std::string& name,
       out += "  step_name = " + CxxLiteral(shown) + ";\n";
       out +=
           "  for (int i = 0; i < " + std::to_string(run.count) + "; ++i) {\n";
-      out +=
-          "    step = " + std::to_string(run.first + 1) + " + i;\n    Arm();\n";
+      out += "    step = " + std::to_string(run.first + 1) +
+             " + i;\n    Arm();\n    PaintStack();\n";
       out += StepCode(step, answers[0], names, "    ", variable);
       out += "  }\n";
     } else {
@@ -683,7 +697,7 @@ std::string ProgramFunction(const std::string& name,
         out += shown + "\n";
         out += "  step = " + number + ";\n";
         out += "  step_name = " + CxxLiteral(shown) + ";\n";
-        out += "  Arm();\n";
+        out += "  Arm();\n  PaintStack();\n";
         out += StepCode(step, answers[i], names, "  ", variable);
       }
     }

@@ -12,6 +12,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -84,12 +85,37 @@ bool ErrorFlagOf(const List& list) {
   }
 }
 
+// How much of the stack below the caller's frame PaintStack fills, and
+// with what: a bool read from it is true, an int negative, a pointer
+// points nowhere.
+inline constexpr std::size_t kPaintedStackBytes = 2048;
+inline constexpr int kStackPattern = 0xA5;
+
+// Fills the stack just below the caller's frame, where the frames of the
+// step it calls next will be, so that a local the list type reads before
+// it sets it holds the same wrong value in every run, not what an earlier
+// step happened to leave there. Without the stack protector's guard, which
+// would sit at the top of the area, where the step's first local goes.
+#if defined(_MSC_VER)
+__declspec(noinline, safebuffers)
+#else
+__attribute__((noinline, no_stack_protector))
+#endif
+    inline void PaintStack() {
+  unsigned char area[kPaintedStackBytes];
+  // Called through a volatile pointer: the compiler may not drop the fill
+  // of an array that nothing reads.
+  void* (*volatile const fill)(void*, int, std::size_t) = std::memset;
+  fill(area, kStackPattern, sizeof area);
+}
+
 // Runs `step` on the implementation's list and gives its answer as
 // model::ModelAnswer writes the model's.
 template <typename Implementation>
 std::string Answer(typename Implementation::List& list,
                    const model::Step& step) {
   using Text = typename Implementation::ElementText;
+  PaintStack();
   switch (step.operation) {
     case model::Operation::kReset:
       list = Implementation::Empty();

@@ -516,6 +516,16 @@ case $case_name in
     grep -q "^  list.cpp:[0-9]*:[0-9]*: warning: .*counted.* \[-Wmaybe-uninitialized\]$" "$work/deep.out" ||
       fail "the warnings lack the local read before it is set"
     ;;
+  uninitialised_flag)  # a bool set on one path only: every run reads the same stack pattern
+    from student
+    edit list.cpp 's/^  bool was = list.error;$/  bool was;\n  if (list.error) was = true;/'
+    grep -q "^  if (list.error) was = true;$" "$dir/list.cpp" || fail "the edit did not apply"
+    must_build
+    expect_deep_reports "--replay $work/replay.cpp" "A legkisebb program, amely még mutatja (1 lépés, az üres listából):" \
+      "Az 1. lépésnél (TakeError) a válasz eltér:" \
+      "A megszegett szabály: A TakeError a hibajelző addigi értékét adja"
+    [ -n "$exe" ] || expect_replay_fails
+    ;;
   two_faults)  # a TakeError that keeps the flag, an InsertBefore that does not count
     from student
     edit list.cpp 's/^  list.error = false;$//'
