@@ -375,6 +375,22 @@ constexpr std::string_view kWatch =
     R"watch(// The watch: a step that crashes or does not return is named, exit 1.
 constexpr int kStepSeconds = 5;
 
+// Before each step, as the deep check does, the stack where the step's
+// frames go holds one pattern, and before the program all of its own
+// frame: a local the list type reads before it sets it, or a field its
+// EmptyList() leaves unset, is then wrong the same way in every run.
+template <std::size_t kBytes = 2048>
+#if defined(_MSC_VER)
+__declspec(noinline, safebuffers)
+#else
+__attribute__((noinline, no_stack_protector))
+#endif
+void PaintStack() {
+  unsigned char area[kBytes];
+  void* (*volatile const fill)(void*, int, std::size_t) = std::memset;
+  fill(area, 0xA5, sizeof area);
+}
+
 // Only calls that are safe in a signal handler: write, and no buffer.
 void Say(const char* text) {
 #ifdef _WIN32
@@ -471,6 +487,7 @@ bool OnStack(bool (*run)(), unsigned bytes) {
   const auto start = [](void* argument) -> DWORD {
     Call& call = *static_cast<Call*>(argument);
     Watch();
+    PaintStack<65536>();
     call.agrees = call.run();
     return 0;
   };
@@ -478,6 +495,7 @@ bool OnStack(bool (*run)(), unsigned bytes) {
                                STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   if (thread == nullptr) {
     Watch();
+    PaintStack<65536>();
     return run();
   }
   WaitForSingleObject(thread, INFINITE);
@@ -529,6 +547,7 @@ bool OnStack(bool (*run)(), unsigned bytes) {
   const auto start = [](void* argument) -> void* {
     Call& call = *static_cast<Call*>(argument);
     Watch();  // the signal stack is the thread's own
+    PaintStack<65536>();
     call.agrees = call.run();
     return nullptr;
   };
@@ -538,6 +557,7 @@ bool OnStack(bool (*run)(), unsigned bytes) {
   pthread_t thread;
   if (pthread_create(&thread, &attributes, start, &call) != 0) {
     Watch();
+    PaintStack<65536>();
     return run();
   }
   pthread_join(thread, nullptr);
@@ -545,19 +565,6 @@ bool OnStack(bool (*run)(), unsigned bytes) {
 }
 #endif
 
-// Before each step, as the deep check does: the stack where the step's
-// frames go holds one pattern, so that a local the list type reads before
-// it sets it is wrong the same way in every run.
-#if defined(_MSC_VER)
-__declspec(noinline, safebuffers)
-#else
-__attribute__((noinline, no_stack_protector))
-#endif
-void PaintStack() {
-  unsigned char area[2048];
-  void* (*volatile const fill)(void*, int, std::size_t) = std::memset;
-  fill(area, 0xA5, sizeof area);
-}
 )watch";
 
 // The code of one call of `step` on the list `variable`, whose answer the

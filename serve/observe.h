@@ -49,6 +49,20 @@ std::uintptr_t AddressOf(Pointer pointer) {
   return reinterpret_cast<std::uintptr_t>(pointer);
 }
 
+// The truth of a field or an answer. A bool's byte is read as it stands:
+// one the list type left unset holds neither 0 nor 1, which read as a bool
+// is undefined and may pass on as it is.
+template <typename Value>
+bool TruthOf(const Value& value) {
+  if constexpr (std::is_same_v<Value, bool>) {
+    unsigned char byte = 0;
+    std::memcpy(&byte, &value, 1);
+    return byte != 0;
+  } else {
+    return static_cast<bool>(value);
+  }
+}
+
 // Reads the fields of `list` into `fields`, at most `bound` nodes of them.
 template <HasDataModelFields List>
 void ReadFields(const List& list, std::size_t bound,
@@ -65,7 +79,7 @@ void ReadFields(const List& list, std::size_t bound,
     read.value.assign(undertest::BytesOf(node->value));
   }
   if constexpr (HasErrorField<List>) {
-    fields.error = static_cast<bool>(list.error);
+    fields.error = TruthOf(list.error);
   }
   if constexpr (HasCountField<List>) {
     fields.count = static_cast<int>(list.count);
@@ -78,10 +92,10 @@ void ReadFields(const List& list, std::size_t bound,
 template <typename List>
 bool ErrorFlagOf(const List& list) {
   if constexpr (HasErrorField<List>) {
-    return static_cast<bool>(list.error);
+    return TruthOf(list.error);
   } else {
     List copy = list;
-    return static_cast<bool>(TakeError(copy));
+    return TruthOf(TakeError(copy));
   }
 }
 
@@ -109,6 +123,20 @@ __attribute__((noinline, no_stack_protector))
   fill(area, kStackPattern, sizeof area);
 }
 
+// `list = EmptyList`, the empty list made in this function's own frame,
+// which lies where the stack was painted: a field that an EmptyList()
+// function leaves unset then holds the pattern, not what the caller's
+// frame held.
+template <typename Implementation>
+#if defined(_MSC_VER)
+__declspec(noinline)
+#else
+__attribute__((noinline))
+#endif
+    void AssignEmpty(typename Implementation::List& list) {
+  list = Implementation::Empty();
+}
+
 // Runs `step` on the implementation's list and gives its answer as
 // model::ModelAnswer writes the model's.
 template <typename Implementation>
@@ -118,10 +146,10 @@ std::string Answer(typename Implementation::List& list,
   PaintStack();
   switch (step.operation) {
     case model::Operation::kReset:
-      list = Implementation::Empty();
+      AssignEmpty<Implementation>(list);
       return "";
     case model::Operation::kIsEmpty:
-      return model::TruthWord(static_cast<bool>(IsEmpty(list)));
+      return model::TruthWord(TruthOf(IsEmpty(list)));
     case model::Operation::kLength:
       return std::to_string(static_cast<long long>(Length(list)));
     case model::Operation::kReadCurrent: {
@@ -136,11 +164,11 @@ std::string Answer(typename Implementation::List& list,
                  : model::Quoted(read);
     }
     case model::Operation::kIsFirst:
-      return model::TruthWord(static_cast<bool>(IsFirst(list)));
+      return model::TruthWord(TruthOf(IsFirst(list)));
     case model::Operation::kIsLast:
-      return model::TruthWord(static_cast<bool>(IsLast(list)));
+      return model::TruthWord(TruthOf(IsLast(list)));
     case model::Operation::kTakeError:
-      return model::TruthWord(static_cast<bool>(TakeError(list)));
+      return model::TruthWord(TruthOf(TakeError(list)));
     case model::Operation::kToFirst:
       ToFirst(list);
       return "";

@@ -318,6 +318,17 @@ case $case_name in
     expect_verdicts "1=Hamis 2=Igaz 3=Igaz 5=Hamis "
     expect_deep_reports "" "a hibajelző a lépés után eltér"
     ;;
+  empty_list_function_unset)  # List EmptyList() that never sets the flag: the stack pattern makes it set
+    from student
+    edit list.h 's/^extern const List EmptyList;$/List EmptyList();/'
+    edit list.cpp 's/^const List EmptyList = {nullptr, nullptr, false, 0};$/List EmptyList() {\n  List list;\n  list.first = nullptr;\n  list.current = nullptr;\n  list.count = 0;\n  return list;\n}/'
+    grep -q "^  List list;$" "$dir/list.cpp" || fail "the edit did not apply"
+    must_build
+    expect_deep_reports "--replay $work/replay.cpp" "  1. EmptyList" \
+      "Az 1. lépésnél (EmptyList) a hibajelző a lépés után eltér:" \
+      "A megszegett szabály: Az EmptyList üres lista"
+    [ -n "$exe" ] || expect_replay_fails
+    ;;
   header_changed)  # EmptyList made a function after the first build
     from student
     must_build
