@@ -15,6 +15,7 @@
 #include "model/list_model.h"
 #include "model/program.h"
 #include "model/rules.h"
+#include "wire/fields.h"
 
 namespace deep {
 
@@ -80,6 +81,10 @@ inline model::Rule RuleOf(const model::Program& program,
   const model::Step& step = program[difference.step];
   switch (difference.aspect) {
     case Aspect::kAnswer:
+      // A ReadCurrent that wrote past the text it was given.
+      if (difference.actual.starts_with(wire::kWrotePastText)) {
+        return model::Rule::kOwnMemory;
+      }
       return model::RuleOfAnswer(before, step);
     case Aspect::kFlag:
       return model::RuleOfFlag(before, step);

@@ -123,6 +123,26 @@ __attribute__((noinline, no_stack_protector))
   fill(area, kStackPattern, sizeof area);
 }
 
+// The text a ReadCurrent is given, followed by bytes of a pattern that a
+// ReadCurrent which writes past the text's end changes.
+inline constexpr std::size_t kGuardBytes = 16;
+inline constexpr unsigned char kGuardPattern = 0xE7;
+template <typename Text>
+struct GuardedText {
+  undertest::TextBox<Text> box;
+  unsigned char guard[kGuardBytes];
+};
+
+// How far past the text's end `guarded` was written: the bytes up to the
+// last one changed; 0 where none was.
+template <typename Text>
+std::size_t WrittenPast(const GuardedText<Text>& guarded) {
+  for (std::size_t i = kGuardBytes; i > 0; --i) {
+    if (guarded.guard[i - 1] != kGuardPattern) return i;
+  }
+  return 0;
+}
+
 // `list = EmptyList`, the empty list made in this function's own frame,
 // which lies where the stack was painted: a field that an EmptyList()
 // function leaves unset then holds the pattern, not what the caller's
@@ -156,9 +176,14 @@ std::string Answer(typename Implementation::List& list,
       // The marker as the text type holds it: a short record cuts it.
       const undertest::TextBox<Text> marker =
           undertest::MakeText<Text>(wire::kReadMarker);
-      undertest::TextBox<Text> text = marker;
-      ReadCurrent(list, text.value);
-      const std::string_view read = undertest::BytesOf(text.value);
+      GuardedText<Text> text{marker, {}};
+      std::memset(text.guard, kGuardPattern, kGuardBytes);
+      ReadCurrent(list, text.box.value);
+      if (const std::size_t past = WrittenPast(text); past != 0) {
+        return std::string(wire::kWrotePastText) + " (" +
+               std::to_string(past) + " bájtot)";
+      }
+      const std::string_view read = undertest::BytesOf(text.box.value);
       return read == undertest::BytesOf(marker.value)
                  ? std::string(model::kUnchanged)
                  : model::Quoted(read);

@@ -36,6 +36,12 @@ struct RecordFields {
 // and the answer then reads model::kUnchanged.
 inline constexpr std::string_view kReadMarker = "\x01unchanged\x01";
 
+// ReadCurrent's answer where it wrote past the end of the text it was
+// given, into the caller's memory, followed by how many bytes: " (N
+// bájtot)". A text's answer is otherwise quoted, or model::kUnchanged.
+inline constexpr std::string_view kWrotePastText =
+    "a kapott szöveg vége után is írt, a hívó memóriájába";
+
 // One step as the server saw it.
 struct Observation {
   std::string answer;  // as model::ModelAnswer writes the model's

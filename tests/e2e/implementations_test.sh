@@ -527,6 +527,16 @@ case $case_name in
     grep -q "^  list.cpp:[0-9]*:[0-9]*: warning: .*counted.* \[-Wmaybe-uninitialized\]$" "$work/deep.out" ||
       fail "the warnings lack the local read before it is set"
     ;;
+  read_past_the_text)  # ReadCurrent copies one byte more than the caller's text holds
+    from student
+    edit list.cpp 's/^  text = list.current->value;$/  std::memcpy(\&text, \&list.current->value, sizeof text + 1);/'
+    edit list.cpp '1i #include <cstring>'
+    grep -q "sizeof text + 1" "$dir/list.cpp" || fail "the edit did not apply"
+    must_build
+    expect_deep_reports "" "lépésnél (ReadCurrent) a válasz eltér:" \
+      "  kapott: a kapott szöveg vége után is írt, a hívó memóriájába (1 bájtot)" \
+      "A megszegett szabály: A lista-típus csak a saját, élő memóriáját olvassa és"
+    ;;
   uninitialised_flag)  # a bool set on one path only: every run reads the same stack pattern
     from student
     edit list.cpp 's/^  bool was = list.error;$/  bool was;\n  if (list.error) was = true;/'
