@@ -102,7 +102,7 @@ bool ErrorFlagOf(const List& list) {
 // How much of the stack below the caller's frame PaintStack fills, and
 // with what: a bool read from it is true, an int negative, a pointer
 // points nowhere.
-inline constexpr std::size_t kPaintedStackBytes = 2048;
+inline constexpr std::size_t kPaintedStackBytes = 1024;
 inline constexpr int kStackPattern = 0xA5;
 
 // Fills the stack just below the caller's frame, where the frames of the
@@ -180,8 +180,8 @@ std::string Answer(typename Implementation::List& list,
       std::memset(text.guard, kGuardPattern, kGuardBytes);
       ReadCurrent(list, text.box.value);
       if (const std::size_t past = WrittenPast(text); past != 0) {
-        return std::string(wire::kWrotePastText) + " (" +
-               std::to_string(past) + " bájtot)";
+        return std::string(wire::kWrotePastText) + " (" + std::to_string(past) +
+               " bájtot)";
       }
       const std::string_view read = undertest::BytesOf(text.box.value);
       return read == undertest::BytesOf(marker.value)

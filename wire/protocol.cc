@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <numeric>
 
 namespace wire {
@@ -547,17 +549,25 @@ std::optional<std::vector<ObservedAt>> DecodeObservedAt(
 
 void Digest::Add(std::string_view bytes) {
   Add(std::uint64_t{bytes.size()});
-  // Eight bytes a word, the last one filled with zeros: the size told the
-  // words apart.
-  for (std::size_t at = 0; at < bytes.size(); at += 8) {
-    const std::size_t size = std::min<std::size_t>(8, bytes.size() - at);
-    Add(DecodeNumber(bytes.data() + at, size));
+  // Eight bytes a word, as DecodeNumber reads them, the last one filled
+  // with zeros: the size told the words apart. Whole words by one load
+  // each, into a local digest, as this runs for every node after every
+  // step.
+  Digest digest{value};
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&word, bytes.data() + at, 8);
+    } else {
+      word = DecodeNumber(bytes.data() + at, 8);
+    }
+    digest.Add(word);
   }
-}
-
-void Digest::Add(std::uint64_t number) {
-  value = (value ^ number) * 0x9E3779B97F4A7C15ULL;
-  value ^= value >> 29;
+  if (at < bytes.size()) {
+    digest.Add(DecodeNumber(bytes.data() + at, bytes.size() - at));
+  }
+  value = digest.value;
 }
 
 void AddStep(Digest& digest, std::string_view answer, bool flag) {

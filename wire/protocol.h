@@ -187,7 +187,12 @@ struct BatchBounds {
 struct Digest {
   std::uint64_t value = 14695981039346656037ULL;
   void Add(std::string_view bytes);
-  void Add(std::uint64_t number);
+  // Inline: the judge and the server add a few words for every node after
+  // every step.
+  void Add(std::uint64_t number) {
+    value = (value ^ number) * 0x9E3779B97F4A7C15ULL;
+    value ^= value >> 29;
+  }
 };
 
 // Adds one step's answer and flag.
