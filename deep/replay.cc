@@ -379,7 +379,7 @@ constexpr int kStepSeconds = 5;
 // frames go holds one pattern, and before the program all of its own
 // frame: a local the list type reads before it sets it, or a field its
 // EmptyList() leaves unset, is then wrong the same way in every run.
-template <std::size_t kBytes = 2048>
+template <std::size_t kBytes = 1024>
 #if defined(_MSC_VER)
 __declspec(noinline, safebuffers)
 #else
