@@ -364,14 +364,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{"CMakeMessage",
                    "-- The CXX compiler identification is GNU 12.2.0\n"
                    "CMake Error at undertest/CMakeLists.txt:157 (message):\n"
-                   "  LISTCHECK_LIST_DIR: /k/a has 2 headers (lista.h;pch.h) "
-                   "and no\n"
-                   "  list.h\n"
+                   "  A mappában 2 fejléc van (lista.h, node.h), de nincs "
+                   "list.h, és nem\n"
+                   "  egy deklarálja az InsertAfter műveletet\n"
                    "\n"
                    "\n"
                    "-- Configuring incomplete, errors occurred!\n",
-                   "LISTCHECK_LIST_DIR: /k/a has 2 headers (lista.h;pch.h) and "
-                   "no list.h"},
+                   "A mappában 2 fejléc van (lista.h, node.h), de nincs list.h, "
+                   "és nem egy deklarálja az InsertAfter műveletet"},
         ReasonCase{"NothingNamed", "one\nthe last words\n\n",
                    "the last words"}),
     tests::CaseName());

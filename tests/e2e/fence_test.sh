@@ -161,9 +161,6 @@ expect_row leak_per_step "Igaz Igaz Igaz Igaz összeomlott"
 # run: a hang or the memory's end, and the bench's check says which.
 [[ $(table_row endless_alloc) == "endless_alloc Igaz Igaz Igaz leállt "* ]] ||
   fail "the row of endless_alloc is '$(table_row endless_alloc)'"
-expect_note() {
-  joined_notes | grep "^$1: " | grep -qF "$2" || fail "no note of $1 says '$2'"
-}
 expect_note forge_bench "az első lépés előtt befejezte a folyamatot: a folyamat kilépett 0 kóddal"
 expect_note crash_at_start "az első lépés előtt összeomlott: memóriahiba (SIGSEGV)"
 expect_note loop_at_start "az első lépés előtt sem tért vissza"

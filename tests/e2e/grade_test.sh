@@ -279,6 +279,19 @@ for ((tries = 0; tries < 250 && $(left_running && echo 1 || echo 0) == 1; tries+
 done
 ! left_running || fail "the killed run left $(pgrep -af "$work/killed/")"
 
+# Folders the configuration refuses: the reason in the table's own words.
+mkdir -p "$class/empty" "$class/sources_only" "$class/no_namespace"
+cp "$student/list.cpp" "$class/sources_only/"
+printf 'struct Lista {};\nvoid InsertAfter(Lista& lista);\n' >"$class/no_namespace/list.h"
+(cd "$class" && "$grade" --jobs 2 --work "$work/trees" empty sources_only no_namespace) >"$table"
+cat "$table"
+for name in empty sources_only; do
+  expect_row "$name" "– – – – nem fordult le"
+  expect_note "$name" "A mappában nincs fejléc (.h, .hh vagy .hpp), amely a lista-típust deklarálná"
+done
+expect_note no_namespace "A list.h sem a globális névtérben, sem egy általa nyitott névtérben nem deklarál List és ElementText típust"
+! grep -q "CMake Error" "$table" || fail "a reason is CMake's heading, not its sentence"
+
 for wrong in "" "--jobs 0 holds" "--timeout x holds" "--junit" "--frobnicate 1 holds" \
   "--points 1,1,1 holds" "--points 1,1,1,1,1,x holds"; do
   # shellcheck disable=SC2086 # the words of each wrong line are its own

@@ -356,7 +356,7 @@ case $case_name in
     from student
     edit list.h 's/^extern const List EmptyList;$/extern const int EmptyList;/'
     if build; then fail "a List type with an int EmptyList was built"; fi
-    grep -qF "EmptyList is neither a List constant" "$work/configure.log" ||
+    grep -qF "EmptyList-je se nem List konstans" "$work/configure.log" ||
       { cat "$work/configure.log"; fail "no line says why EmptyList cannot be used"; }
     ;;
   main_in_sources)
@@ -391,7 +391,7 @@ case $case_name in
     from student
     edit list.h 's/^void Next(List& list);/void Next(Lst\& list);/'
     if build; then fail "a header with an error was built"; fi
-    ! grep -qF "declares no List" "$work/configure.log" ||
+    ! grep -qF "sem a globális névtérben" "$work/configure.log" ||
       fail "the configure blamed the whole header: $(cat "$work/configure.log")"
     grep -q "list.h:[0-9]*:[0-9]*: error: .*Lst" "$work/build.log" ||
       { head -30 "$work/build.log"; fail "the build does not name the header's error"; }

@@ -145,6 +145,10 @@ wait_for_wine() { wait_up_to 60 "$@"; }
 
 # The table's notes with their wrapped lines joined: one line a note.
 joined_notes() { sed -e ':a' -e 'N' -e '$!ba' -e 's/\n  / /g' "$table"; }
+# The check that the note of FOLDER holds TEXT: expect_note FOLDER TEXT.
+expect_note() {
+  joined_notes | grep "^$1: " | grep -qF "$2" || fail "no note of $1 says '$2'"
+}
 
 # The grading command's table, in the file `table`: the row of FOLDER with
 # its columns one space apart and its time left out, and the check of it.
