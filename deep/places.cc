@@ -1,6 +1,7 @@
 #include "deep/places.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 
 namespace deep {
@@ -20,7 +21,8 @@ model::Program PlaceProbe(Operation insertion, std::size_t size,
                           model::OpenPlace place) {
   model::Program program = {{Operation::kReset, ""}};
   for (std::size_t i = 0; i < size; ++i) {
-    program.push_back({Operation::kInsertAfter, std::string(1, 'a' + i)});
+    program.push_back(
+        {Operation::kInsertAfter, std::string(1, static_cast<char>('a' + i))});
   }
   program.push_back({Operation::kNext, ""});
   program.push_back({insertion, "x"});
@@ -53,8 +55,11 @@ std::optional<model::OpenPlace> PlaceToFollow(const ProbeOutcomes& outcomes) {
   std::size_t best = 0;
   std::size_t best_steps = 0;
   for (std::size_t place = 0; place < kPlaces; ++place) {
-    std::size_t steps = 0;
-    for (const auto& by_place : outcomes) steps += by_place[place].agreed_steps;
+    const std::size_t steps =
+        std::accumulate(outcomes.begin(), outcomes.end(), std::size_t{0},
+                        [place](std::size_t sum, const auto& by_place) {
+                          return sum + by_place[place].agreed_steps;
+                        });
     if (steps > best_steps) {
       best = place;
       best_steps = steps;
@@ -66,18 +71,18 @@ std::optional<model::OpenPlace> PlaceToFollow(const ProbeOutcomes& outcomes) {
 model::FollowedPlaces ProbePlaces(Isolated& runner) {
   constexpr std::array<Operation, 2> kInsertions = {Operation::kInsertAfter,
                                                     Operation::kInsertBefore};
-  std::vector<model::Program> probes;
-  for (const Operation insertion : kInsertions) {
-    for (const std::size_t size : kProbeSizes) {
-      for (const model::OpenPlace place : kProbePlaces) {
-        probes.push_back(PlaceProbe(insertion, size, place));
-      }
-    }
+  // By insertion, then size, then place.
+  std::vector<model::Program> probes(kInsertions.size() * kSizes * kPlaces);
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    probes[i] = PlaceProbe(kInsertions[i / (kSizes * kPlaces)],
+                           kProbeSizes[i / kPlaces % kSizes],
+                           kProbePlaces[i % kPlaces]);
   }
-  std::vector<ProbeOutcome> outcomes;
-  for (const model::Program& probe : probes) {
-    outcomes.push_back({probe.size(), true});
-  }
+  std::vector<ProbeOutcome> outcomes(probes.size());
+  std::ranges::transform(probes, outcomes.begin(),
+                         [](const model::Program& probe) {
+                           return ProbeOutcome{probe.size(), true};
+                         });
   // Takes where probe `i` differed; false where that tells nothing of the
   // choice: the list type failed before the insertion, or hung.
   const auto take = [&](std::size_t i,

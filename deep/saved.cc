@@ -1,5 +1,6 @@
 #include "deep/saved.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -54,14 +55,12 @@ bool ParseQuoted(std::string_view& line, std::string& text) {
 // open, or followed where a list type puts them.
 bool DecidedForSomeChoice(const model::Program& program) {
   if (model::IsJudged(program)) return true;
-  for (const model::OpenPlace after : model::kOpenPlaces) {
-    for (const model::OpenPlace before : model::kOpenPlaces) {
-      if (model::IsJudged(model::Followed(program, {after, before}))) {
-        return true;
-      }
-    }
-  }
-  return false;
+  return std::ranges::any_of(model::kOpenPlaces, [&](model::OpenPlace after) {
+    return std::ranges::any_of(
+        model::kOpenPlaces, [&](model::OpenPlace before) {
+          return model::IsJudged(model::Followed(program, {after, before}));
+        });
+  });
 }
 
 }  // namespace

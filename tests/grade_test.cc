@@ -361,17 +361,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "listcheck-serve.exe : fatal error LNK1120: 1 unresolved "
                    "externals\r\n",
                    "main.obj : error LNK2019: unresolved external symbol Next"},
-        ReasonCase{"CMakeMessage",
-                   "-- The CXX compiler identification is GNU 12.2.0\n"
-                   "CMake Error at undertest/CMakeLists.txt:157 (message):\n"
-                   "  A mappában 2 fejléc van (lista.h, node.h), de nincs "
-                   "list.h, és nem\n"
-                   "  egy deklarálja az InsertAfter műveletet\n"
-                   "\n"
-                   "\n"
-                   "-- Configuring incomplete, errors occurred!\n",
-                   "A mappában 2 fejléc van (lista.h, node.h), de nincs list.h, "
-                   "és nem egy deklarálja az InsertAfter műveletet"},
+        ReasonCase{
+            "CMakeMessage",
+            "-- The CXX compiler identification is GNU 12.2.0\n"
+            "CMake Error at undertest/CMakeLists.txt:157 (message):\n"
+            "  A mappában 2 fejléc van (lista.h, node.h), de nincs "
+            "list.h, és nem\n"
+            "  egy deklarálja az InsertAfter műveletet\n"
+            "\n"
+            "\n"
+            "-- Configuring incomplete, errors occurred!\n",
+            "A mappában 2 fejléc van (lista.h, node.h), de nincs list.h, "
+            "és nem egy deklarálja az InsertAfter műveletet"},
         ReasonCase{"NothingNamed", "one\nthe last words\n\n",
                    "the last words"}),
     tests::CaseName());
