@@ -315,6 +315,13 @@ std::string_view DeepWord(const SearchResult& result) {
 }
 
 // One line of the result file: no line ends inside a field.
+std::string Hex(std::uint64_t value) {
+  std::array<char, 17> text{};
+  std::snprintf(text.data(), text.size(), "%016llx",
+                static_cast<unsigned long long>(value));
+  return text.data();
+}
+
 std::string ResultLine(std::string_view key, std::string_view value) {
   std::string line(key);
   line += ' ';
@@ -329,7 +336,8 @@ struct FirstFault {
   std::string line;
   std::string rule;
   std::string listing;
-  std::string checked;  // what an agreeing run checked
+  std::string checked;        // what an agreeing run checked
+  std::uint64_t answers = 0;  // SearchResult::answers
 };
 
 std::string ResultFile(const std::array<AxiomResult, 4>& axioms,
@@ -345,6 +353,7 @@ std::string ResultFile(const std::array<AxiomResult, 4>& axioms,
   if (!first.line.empty()) out += ResultLine("fault", first.line);
   if (!first.rule.empty()) out += ResultLine("rule", first.rule);
   if (!first.checked.empty()) out += ResultLine("checked", first.checked);
+  out += ResultLine("answers", Hex(first.answers));
   const std::string_view listing = first.listing;
   for (std::size_t at = 0; at < listing.size();) {
     const std::size_t end = std::min(listing.find('\n', at), listing.size());
@@ -487,6 +496,7 @@ int Run(const Options& options) {
     files_written = false;
   }
   FirstFault first;
+  first.answers = result.answers;
   if (result.faults.empty()) {
     first.checked =
         Checked(options.seed, options.programs, options.short_steps, result);

@@ -494,6 +494,10 @@ BatchOutcome ReceiveBatch(Isolation& isolation) {
     }
     return outcome;
   }
+  for (const wire::BatchEntry& entry : *entries) {
+    isolation.answers.Add(entry.digests.empty() ? 0 : entry.digests.back());
+    if (entry.thrown) isolation.answers.Add(*entry.thrown);
+  }
   std::vector<model::Program> differing;
   std::vector<std::uint32_t> at;
   std::vector<std::vector<std::uint64_t>> differing_digests;

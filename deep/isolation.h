@@ -52,6 +52,9 @@ struct Isolation {
   std::deque<Sent> expected;
   // Their replies that came while the judge waited for another.
   std::deque<wire::Message> early;
+  // What the list type answered to every program the batches brought, in
+  // order: two list types that answer alike everywhere have the same.
+  wire::Digest answers;
 };
 
 // How a server's start came out: ready, or what happened instead, in

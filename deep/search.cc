@@ -326,6 +326,7 @@ struct Search {
     }
     runner.Stop();
     progress.Clear();
+    result.answers = runner.isolation.answers.value;
     return std::move(result);
   }
 };

@@ -80,6 +80,7 @@ struct SearchResult {
   std::size_t lists_programs = 0;    // run, on several lists
   std::size_t long_programs = 0;     // run
   std::size_t saved_agreed = 0;
+  std::uint64_t answers = 0;  // Isolation::answers at the end
 };
 
 // Runs the saved programs and then the random ones on `runner`, showing

@@ -719,6 +719,31 @@ std::string Html(std::span<const FolderResult> results) {
               Escaped(key.substr(split + 1)) + "</pre></td><td>" + folders +
               "</td></tr>\n";
   }
+  // Folders that differ from the model and gave the same answers to every
+  // program of the run, together.
+  std::vector<std::pair<std::string, std::vector<std::size_t>>> alike;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const FolderResult& result = results[i];
+    if (result.deep_answers.empty() || result.deep == Deep::kAgrees) continue;
+    auto group = std::ranges::find(alike, result.deep_answers,
+                                   &decltype(alike)::value_type::first);
+    if (group == alike.end()) {
+      alike.emplace_back(result.deep_answers, std::vector<std::size_t>{});
+      group = alike.end() - 1;
+    }
+    group->second.push_back(i);
+  }
+  std::string alike_list;
+  for (const auto& [answers, members] : alike) {
+    if (members.size() < 2) continue;
+    alike_list += "<li>";
+    for (std::size_t k = 0; k < members.size(); ++k) {
+      if (k != 0) alike_list += ", ";
+      alike_list += "<a href=\"#mappa-" + std::to_string(members[k] + 1) +
+                    "\">" + Escaped(results[members[k]].folder) + "</a>";
+    }
+    alike_list += "</li>\n";
+  }
   std::string header = "<tr><th>mappa</th>";
   for (const int axiom : kAxioms) {
     header += "<th>" + std::to_string(axiom) + ". axióma</th>";
@@ -768,6 +793,13 @@ std::string Html(std::span<const FolderResult> results) {
                 "<tr><th>hány mappa</th><th>a megszegett szabály</th>"
                 "<th>a legkisebb program</th><th>mappák</th></tr>\n" +
                     common + "</table></div>\n") +
+         (alike_list.empty()
+              ? std::string()
+              : "<h2>Egyformán válaszoló mappák</h2>\n<p>Ezek a mappák a "
+                "futás minden programjára ugyanazt válaszolták, hibáikban "
+                "is. Ez csak jelzés, nem bizonyíték: egy gyakori hiba vagy "
+                "egy közös kiindulás is adhatja.</p>\n<ul id=\"egyforma\">\n" +
+                    alike_list + "</ul>\n") +
          "<h2>A mappák</h2>\n" +
          (failing_rows.empty()
               ? std::string()

@@ -68,6 +68,8 @@ void ReadResult(const std::string& file, int status, FolderResult& result) {
       result.deep_rule = std::string(value);
     } else if (key == "checked") {
       result.deep_checked = std::string(value);
+    } else if (key == "answers") {
+      result.deep_answers = std::string(value);
     } else if (key == "step") {
       result.deep_program += "  " + std::string(value) + "\n";
     }

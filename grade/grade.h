@@ -49,6 +49,7 @@ struct FolderResult {
   std::string deep_rule;     // kDiffers: the first rule broken
   std::string deep_checked;  // kAgrees: what the agreeing run checked
   std::string deep_program;  // its shrunk program, as the report lists it
+  std::string deep_answers;  // a digest of every answer of the run
   std::string deep_report;   // the deep check's report
   double seconds = 0;
 };

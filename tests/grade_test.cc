@@ -27,6 +27,7 @@ const std::string kResult =
     "fault A 2. lépésnél (Next) a lista-típus összeomlott: memóriahiba "
     "(SIGSEGV)\n"
     "rule Minden művelet visszatér.\n"
+    "answers 0123456789abcdef\n"
     "step 1. InsertAfter(\"a\")\n"
     "step 2. Next\n";
 
@@ -45,6 +46,7 @@ TEST(ReadResultTest, ReadsEachVerdictTheCheckNotFinishedTheRuleAndTheProgram) {
             "A 2. lépésnél (Next) a lista-típus összeomlott: memóriahiba "
             "(SIGSEGV)");
   EXPECT_EQ(result.deep_program, "  1. InsertAfter(\"a\")\n  2. Next\n");
+  EXPECT_EQ(result.deep_answers, "0123456789abcdef");
   EXPECT_NE(result.bench_report.find("A(z) 2. axióma teljesül? = Hamis\n"),
             std::string::npos);
 }
@@ -184,6 +186,31 @@ TEST(MarkdownTest, ShowsEachFailingFolderWithItsReportAsItIs) {
                           "\n\n```text\nlist.cpp:3:1"),
             std::string::npos)
       << markdown;
+}
+
+// Folders that differ from the model and answered alike everywhere are
+// listed together; one that agrees is never among them, nor a folder
+// alone with its answers.
+TEST(HtmlTest, ListsTheFailingFoldersThatAnsweredAlike) {
+  std::vector<FolderResult> results = Fixtures();
+  FolderResult copy = results[1];
+  copy.folder = "masolat";
+  FolderResult other = results[1];
+  other.folder = "mas";
+  other.deep_answers = "2222";
+  results[0].deep_answers = "1111";  // agrees: the model's answers
+  results[1].deep_answers = "1111";
+  copy.deep_answers = "1111";
+  results.push_back(copy);
+  results.push_back(other);
+  const std::string page = grade::Html(results);
+  EXPECT_NE(page.find("<ul id=\"egyforma\">\n<li><a href=\"#mappa-2\">"
+                      "take_error_keeps_flag</a>, <a href=\"#mappa-4\">"
+                      "masolat</a></li>\n</ul>"),
+            std::string::npos)
+      << page;
+  results[3].deep_answers = "3333";
+  EXPECT_EQ(grade::Html(results).find("egyforma"), std::string::npos);
 }
 
 TEST(TableTest, ACrashIsToldByTheStepTheDeepCheckFound) {
