@@ -161,6 +161,44 @@ std::string Rerun(const Invocation& invocation, std::uint64_t seed,
   return "";
 }
 
+// Where the list type puts an element inserted with elements but no
+// current element, in words: "az elejére".
+std::string_view PlaceWords(model::OpenPlace place) {
+  switch (place) {
+    case model::OpenPlace::kFirst:
+      return "az elejére";
+    case model::OpenPlace::kLast:
+      return "a végére";
+    case model::OpenPlace::kBeforeLast:
+      return "az utolsó elé";
+  }
+  return "";
+}
+
+// For a list type whose links cannot be read, a word on an earlier
+// insertion with elements but no current element, whose place the model
+// followed: a link it left wrong shows only at a later step, which is
+// then the one blamed. "" where there is none.
+std::string FollowedInsertion(const model::Program& program, std::size_t step) {
+  model::ModelLists lists;
+  for (std::size_t i = 0; i < step && i < program.size(); ++i) {
+    const model::ModelList& before = lists[program[i].list];
+    if (program[i].place && !before.texts.empty() && !before.cursor) {
+      return Wrapped(
+          "Ha a listának van eleme, de nincs aktuális eleme, a lista-típus "
+          "a beszúrt elemet " +
+          std::string(PlaceWords(*program[i].place)) +
+          " teszi (ezt a szabályok rá bízzák, a modell ezt követi). A mezői "
+          "nem olvashatók, így a hiba " +
+          model::Numbered(i + 1) + " lépésnél (" + StepText(program, i) +
+          ") is keletkezhetett: egy ott rosszul kötött elem csak a későbbi "
+          "lépéseken látszik.");
+    }
+    static_cast<void>(model::ModelAnswer(lists, program[i]));
+  }
+  return "";
+}
+
 std::string SteadyReport(std::size_t number, std::uint64_t seed,
                          const FoundFault& found, const wire::Names& names,
                          const Invocation& invocation) {
@@ -181,6 +219,7 @@ std::string SteadyReport(std::size_t number, std::uint64_t seed,
         "lista a saját elemeit, kurzorát, count értékét és hibajelzőjét "
         "tartja.");
   }
+  out += FollowedInsertion(program, difference.step);
   if (found.phase == Phase::kLong && difference.failure == Failure::kCrashed) {
     out += Wrapped(
         "Ekkora listán gyakran a verem telik be (a lista-típusé " +
