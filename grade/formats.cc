@@ -641,7 +641,8 @@ std::string_view CellKind(Verdict verdict) {
 
 }  // namespace
 
-std::string Html(std::span<const FolderResult> results) {
+std::string Html(std::span<const FolderResult> results,
+                 const Changes* changes) {
   // The folders that need the teacher first, in a group that is open; the
   // ones that hold below, folded.
   std::string failing_rows;
@@ -758,6 +759,29 @@ std::string Html(std::span<const FolderResult> results) {
                std::to_string(stopped) + " leállt vagy nem tért vissza, " +
                std::to_string(not_built) + " nem fordult le)";
   }
+  // What changed since the earlier run, the folders fixed and broken
+  // linked to their rows' reports.
+  std::string since;
+  if (changes != nullptr) {
+    const auto linked = [&results](const std::vector<std::string>& folders) {
+      std::string out;
+      for (const std::string& folder : folders) {
+        const auto at =
+            std::ranges::find(results, folder, &FolderResult::folder);
+        out += std::string(out.empty() ? " (" : ", ") + "<a href=\"#mappa-" +
+               std::to_string(at - results.begin() + 1) + "\">" +
+               Escaped(folder) + "</a>";
+      }
+      return out.empty() ? out : out + ")";
+    };
+    since = "<p id=\"valtozas\">A legutóbbi futás óta: " +
+            std::to_string(changes->fixed.size()) + " javult" +
+            linked(changes->fixed) + ", " +
+            std::to_string(changes->broken.size()) + " elromlott" +
+            linked(changes->broken) + ", " +
+            std::to_string(changes->unchanged.size()) + " változatlan, " +
+            std::to_string(changes->added.size()) + " új.</p>\n";
+  }
   const auto table = [&header](std::string_view id, const std::string& rows) {
     return R"(<div class="scroll"><table id=")" + std::string(id) + "\">\n" +
            header + rows + "</table></div>\n";
@@ -784,7 +808,7 @@ std::string Html(std::span<const FolderResult> results) {
          "h2, p { overflow-wrap: anywhere; }\n"
          "</style>\n</head>\n<body>\n"
          "<h1>A lista-típusok ellenőrzése</h1>\n<p id=\"osszegzes\">" +
-         summary + ".</p>\n" +
+         summary + ".</p>\n" + since +
          (common.empty()
               ? std::string()
               : "<h2>Közös hibák</h2>\n<p>A mappák az első hibájuk "

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "grade/grade.h"
+#include "grade/previous.h"
 
 namespace grade {
 
@@ -35,7 +36,9 @@ std::string GradescopeJson(const FolderResult& result,
 // One static page for the teacher: the table, each folder's reports, and
 // the folders grouped by the shrunk program of their first fault, so that
 // a class's common mistake shows as one row with its count. No script.
-std::string Html(std::span<const FolderResult> results);
+// With `changes`, under the counts, what changed since an earlier run.
+std::string Html(std::span<const FolderResult> results,
+                 const Changes* changes = nullptr);
 
 // Markdown for a CI job's page (GitHub's step summary, GitLab's job log):
 // the count, the table, and for each folder that failed why, with the

@@ -52,6 +52,7 @@ constexpr std::string_view kUsage =
     "használat: listcheck-grade [--jobs N] [--timeout MP] [--junit FÁJL]\n"
     "                           [--json FÁJL-VAGY-MAPPA] [--points P,...]\n"
     "                           [--html FÁJL] [--markdown FÁJL]\n"
+    "                           [--previous ÚT]\n"
     "                           [--work MAPPA]\n"
     "                           [--memory MIB] [--header NÉV]\n"
     "                           [--namespace NÉV] [--] MAPPA...\n"
@@ -70,6 +71,8 @@ constexpr std::string_view kUsage =
     "  --markdown FÁJL\n"
     "                 Markdown egy CI-feladat oldalára: a táblázat, és\n"
     "                 minden hibás mappa jelentése\n"
+    "  --previous ÚT  egy korábbi futás --json kimenete: a táblázat és az\n"
+    "                 oldal megmondja, mely mappa javult, romlott el\n"
     "  --work MAPPA   itt fordít, és meghagyja (alapérték: egy ideiglenes\n"
     "                 mappa, amelyet a végén töröl)\n"
     "  --memory MIB   a lista-típus memóriája legfeljebb ennyi MiB, 64 és\n"
@@ -93,6 +96,7 @@ struct Options {
   std::string json;
   std::string html;
   std::string markdown;
+  std::string previous;
   grade::Weights weights;
   std::string work;
   std::size_t memory_mib = fence::Limits{}.memory_mib;
@@ -148,6 +152,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& words) {
       options.html = value;
     } else if (word == "--markdown" && !value.empty()) {
       options.markdown = value;
+    } else if (word == "--previous" && !value.empty()) {
+      options.previous = value;
     } else if (word == "--points") {
       std::string_view rest = value;
       for (int& points : options.weights.points) {
@@ -314,13 +320,7 @@ std::optional<std::vector<std::string>> ClassFolders(
 }
 
 std::string JsonFileName(std::size_t number, const std::string& folder) {
-  std::string name = utf8::Text(utf8::Path(folder).filename());
-  if (name.empty()) name = "mappa";
-  std::ranges::replace_if(
-      name,
-      [](char c) { return c == '/' || c == '\\' || c == ':' || c == ' '; },
-      '_');
-  return std::to_string(number + 1) + "-" + name + ".json";
+  return std::to_string(number + 1) + "-" + grade::JsonName(folder) + ".json";
 }
 
 }  // namespace
@@ -339,6 +339,17 @@ int main(int argc, char** argv) {
   if (options->help) {
     utf8::Write(stdout, kUsage);
     return 0;
+  }
+  // Read whole before the run, which may write the same files anew.
+  std::optional<grade::Previous> previous;
+  if (!options->previous.empty()) {
+    std::string why;
+    previous = grade::ReadPrevious(options->previous, why);
+    if (!previous) {
+      utf8::Write(stderr, "listcheck-grade: --previous " + options->previous +
+                              ": " + why + "\n");
+      return 2;
+    }
   }
   grade::Grading grading;
   grading.memory_mib = options->memory_mib;
@@ -408,7 +419,10 @@ int main(int argc, char** argv) {
       files_written &= WriteWhole(options->markdown, grade::Markdown(so_far));
     }
     if (!options->html.empty()) {
-      files_written &= WriteWhole(options->html, grade::Html(so_far));
+      const grade::Changes changes =
+          previous ? grade::ChangesSince(*previous, so_far) : grade::Changes{};
+      files_written &= WriteWhole(
+          options->html, grade::Html(so_far, previous ? &changes : nullptr));
     }
     if (progress) ShowProgress(finished, failed, count);
   };
@@ -443,6 +457,9 @@ int main(int argc, char** argv) {
   fence::Limits limits;
   limits.memory_mib = options->memory_mib;
   utf8::Write(stdout, grade::Table(results) +
+                          (previous ? grade::ChangeLines(grade::ChangesSince(
+                                          *previous, results))
+                                    : "") +
                           grade::NoteLines(fence::LayersInForce(limits)));
   if (!files_written) {
     utf8::Write(stderr, "listcheck-grade: egy kimeneti fájl nem írható\n");

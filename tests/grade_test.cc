@@ -8,6 +8,7 @@
 
 #include "grade/formats.h"
 #include "grade/grade.h"
+#include "grade/previous.h"
 #include "tests/case_name.h"
 
 namespace {
@@ -211,6 +212,37 @@ TEST(HtmlTest, ListsTheFailingFoldersThatAnsweredAlike) {
       << page;
   results[3].deep_answers = "3333";
   EXPECT_EQ(grade::Html(results).find("egyforma"), std::string::npos);
+}
+
+// An earlier run's results.json says whether all checks held; a status
+// quoted in a test's output is never taken for one.
+TEST(PreviousTest, ReadsWhetherEveryCheckHeld) {
+  const std::string passed = grade::GradescopeJson(Holding("a"));
+  EXPECT_EQ(grade::AllPassed(passed), true);
+  FolderResult differs = Fixtures()[1];
+  differs.deep_report = R"(kapott: "status": "passed")";
+  EXPECT_EQ(grade::AllPassed(grade::GradescopeJson(differs)), false);
+  FolderResult quoted = Holding("a");
+  quoted.deep_report = R"("status": "failed")";
+  EXPECT_EQ(grade::AllPassed(grade::GradescopeJson(quoted)), true);
+  EXPECT_EQ(grade::AllPassed(R"({"score": 3})"), std::nullopt);
+}
+
+TEST(PreviousTest, SortsTheFoldersByWhatChanged) {
+  const grade::Previous previous{
+      {{"fixed", false}, {"broken", true}, {"same", true}, {"gone", false}}};
+  FolderResult differs = Fixtures()[1];
+  differs.folder = "class/broken";
+  const std::vector<FolderResult> results = {
+      Holding("class/fixed"), differs, Holding("same"), Holding("new one")};
+  const grade::Changes changes = grade::ChangesSince(previous, results);
+  EXPECT_EQ(changes.fixed, std::vector<std::string>{"class/fixed"});
+  EXPECT_EQ(changes.broken, std::vector<std::string>{"class/broken"});
+  EXPECT_EQ(changes.unchanged, std::vector<std::string>{"same"});
+  EXPECT_EQ(changes.added, std::vector<std::string>{"new one"});
+  EXPECT_EQ(grade::ChangeLines(changes),
+            "A legutóbbi futás óta: 1 javult, 1 elromlott, 1 változatlan, 1 "
+            "új.\nJavult: class/fixed.\nElromlott: class/broken.\n");
 }
 
 TEST(TableTest, ACrashIsToldByTheStepTheDeepCheckFound) {

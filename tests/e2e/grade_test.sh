@@ -279,6 +279,20 @@ for ((tries = 0; tries < 250 && $(left_running && echo 1 || echo 0) == 1; tries+
 done
 ! left_running || fail "the killed run left $(pgrep -af "$work/killed/")"
 
+# The next run, beside the first one's JSON: one folder fixed, one broken.
+cp "$student/list.cpp" "$class/broken/list.cpp"
+sed -i 's/^  list.error = false;$//' "$class/holds/list.cpp"
+(cd "$class" && "$grade" --jobs 2 --work "$work/trees" --previous "$work/json" \
+  --html "$work/again.html" holds broken next_flags_on_arrival) >"$table"
+cat "$table"
+grep -qxF "A legutóbbi futás óta: 1 javult, 1 elromlott, 1 változatlan, 0 új." "$table" &&
+  grep -qxF "Javult: broken." "$table" && grep -qxF "Elromlott: holds." "$table" ||
+  fail "the table does not say what changed since the first run"
+grep -qF '<p id="valtozas">A legutóbbi futás óta: 1 javult (<a href="#mappa-2">broken</a>), 1 elromlott (<a href="#mappa-1">holds</a>)' "$work/again.html" ||
+  fail "the page does not say what changed since the first run"
+"$grade" --previous "$work/nothing" holds >/dev/null 2>&1
+[ $? = 2 ] || fail "--previous of nothing was not refused"
+
 # Folders the configuration refuses: the reason in the table's own words.
 mkdir -p "$class/empty" "$class/sources_only" "$class/no_namespace"
 cp "$student/list.cpp" "$class/sources_only/"
