@@ -367,6 +367,33 @@ std::string CheckHelpers(const wire::Names& names) {
   return out;
 }
 
+// The text ReadCurrent is given in the replay, guarded as the server
+// guards it, and what ReadCurrent answers as the deep check has it.
+std::string GuardHelpers() {
+  const std::string guard = std::to_string(wire::kGuardBytes);
+  const std::string pattern = std::to_string(wire::kGuardPattern);
+  return "// The text ReadCurrent fills, followed by bytes of a pattern that "
+         "a\n// ReadCurrent which writes past the text's end changes.\n"
+         "struct Guarded {\n  ElementText text{};\n  unsigned char guard[" +
+         guard + "];\n  void Arm() { std::memset(guard, " + pattern +
+         ", sizeof guard); }\n};\n"
+         "// What ReadCurrent answered: how far past the text it wrote, else "
+         "the\n// text or that it left it as it was.\n"
+         "[[maybe_unused]] std::string ReadAnswer(const Guarded& read,\n"
+         "                                        const ElementText& marker) "
+         "{\n"
+         "  for (int i = sizeof read.guard; i > 0; --i) {\n"
+         "    if (read.guard[i - 1] != " +
+         pattern +
+         ") {\n"
+         "      return std::string(" +
+         CxxLiteral(wire::kWrotePastText) +
+         ") + \" (\" +\n             std::to_string(i) + \" bájtot)\";\n"
+         "    }\n  }\n"
+         "  return Read(read.text) == Read(marker) ? " +
+         CxxLiteral(model::kUnchanged) + " : Quoted(Read(read.text));\n}\n";
+}
+
 // The watch over the steps: a step that crashes or does not return in
 // kStepSeconds is named in the report's words, and the program exits with
 // 1. A signal handler and an alarm on POSIX; an exception filter, abort's
@@ -591,11 +618,10 @@ std::string StepCode(const model::Step& step, const std::string& answer,
     case Operation::kReadCurrent:
       out += "Fill(text, " + CxxLiteral(wire::kReadMarker) + ", " +
              std::to_string(wire::kReadMarker.size()) + ");\n";
+      out += "read.Arm();\n";
       out += call + ";\n";
       out += "if (!Same(\"a válasz eltér\", " + CxxLiteral(answer) +
-             ",\n          Read(text) == Read(marker) ? " +
-             CxxLiteral(model::kUnchanged) +
-             " : Quoted(Read(text)))) {\n  return false;\n}\n";
+             ", ReadAnswer(read, marker))) {\n  return false;\n}\n";
       break;
     case Operation::kInsertAfter:
     case Operation::kInsertBefore:
@@ -669,7 +695,9 @@ std::string ProgramFunction(const std::string& name,
                             const wire::Names& names) {
   std::string out = "bool " + name + "() {\n";
   out += Declarations(program, names);
-  out += "  ElementText text{};\n  ElementText marker{};\n";
+  out +=
+      "  Guarded read{};\n  ElementText& text = read.text;\n"
+      "  ElementText marker{};\n";
   out += "  Fill(marker, " + CxxLiteral(wire::kReadMarker) + ", " +
          std::to_string(wire::kReadMarker.size()) + ");\n";
   model::ModelLists lists;
@@ -816,7 +844,7 @@ std::string ReplayProgram(std::span<const model::Program> programs,
   }
   out += "namespace {\n\n" + std::string(kArticles) + "\n" +
          TextHelpers(names) + "\n" + CheckHelpers(names) + "\n" +
-         std::string(kWatch);
+         GuardHelpers() + "\n" + std::string(kWatch);
   for (std::size_t i = 0; i < programs.size(); ++i) {
     out += "\n// " + std::to_string(i + 1) + ". program\n";
     out +=

@@ -125,20 +125,18 @@ __attribute__((noinline, no_stack_protector))
 
 // The text a ReadCurrent is given, followed by bytes of a pattern that a
 // ReadCurrent which writes past the text's end changes.
-inline constexpr std::size_t kGuardBytes = 16;
-inline constexpr unsigned char kGuardPattern = 0xE7;
 template <typename Text>
 struct GuardedText {
   undertest::TextBox<Text> box;
-  unsigned char guard[kGuardBytes];
+  unsigned char guard[wire::kGuardBytes];
 };
 
 // How far past the text's end `guarded` was written: the bytes up to the
 // last one changed; 0 where none was.
 template <typename Text>
 std::size_t WrittenPast(const GuardedText<Text>& guarded) {
-  for (std::size_t i = kGuardBytes; i > 0; --i) {
-    if (guarded.guard[i - 1] != kGuardPattern) return i;
+  for (std::size_t i = wire::kGuardBytes; i > 0; --i) {
+    if (guarded.guard[i - 1] != wire::kGuardPattern) return i;
   }
   return 0;
 }
@@ -177,7 +175,7 @@ std::string Answer(typename Implementation::List& list,
       const undertest::TextBox<Text> marker =
           undertest::MakeText<Text>(wire::kReadMarker);
       GuardedText<Text> text{marker, {}};
-      std::memset(text.guard, kGuardPattern, kGuardBytes);
+      std::memset(text.guard, wire::kGuardPattern, wire::kGuardBytes);
       ReadCurrent(list, text.box.value);
       if (const std::size_t past = WrittenPast(text); past != 0) {
         return std::string(wire::kWrotePastText) + " (" + std::to_string(past) +

@@ -41,6 +41,9 @@ inline constexpr std::string_view kReadMarker = "\x01unchanged\x01";
 // bájtot)". A text's answer is otherwise quoted, or model::kUnchanged.
 inline constexpr std::string_view kWrotePastText =
     "a kapott szöveg vége után is írt, a hívó memóriájába";
+// The guard after that text: so many bytes of the pattern.
+inline constexpr std::size_t kGuardBytes = 16;
+inline constexpr unsigned char kGuardPattern = 0xE7;
 
 // One step as the server saw it.
 struct Observation {

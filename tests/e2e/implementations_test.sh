@@ -535,9 +535,12 @@ case $case_name in
     edit list.cpp '1i #include <cstring>'
     grep -q "sizeof text + 1" "$dir/list.cpp" || fail "the edit did not apply"
     must_build
-    expect_deep_reports "" "lépésnél (ReadCurrent) a válasz eltér:" \
+    expect_deep_reports "--replay $work/replay.cpp" "lépésnél (ReadCurrent) a válasz eltér:" \
       "  kapott: a kapott szöveg vége után is írt, a hívó memóriájába (1 bájtot)" \
       "A megszegett szabály: A lista-típus csak a saját, élő memóriáját olvassa és"
+    [ -n "$exe" ] || expect_replay_fails
+    grep -qxF "  kapott: a kapott szöveg vége után is írt, a hívó memóriájába (1 bájtot)" "$work/replay.out" ||
+      fail "the replay does not say that ReadCurrent wrote past the text"
     ;;
   uninitialised_flag)  # a bool set on one path only: every run reads the same stack pattern
     from student
