@@ -24,6 +24,8 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -39,6 +41,8 @@
 #include "fence/child.h"
 #include "grade/formats.h"
 #include "grade/grade.h"
+#include "grade/previous.h"
+#include "grade/results.h"
 #include "kit/build.h"
 #include "kit/unpack.h"
 #include "model/articles.h"
@@ -52,10 +56,12 @@ constexpr std::string_view kUsage =
     "használat: listcheck-grade [--jobs N] [--timeout MP] [--junit FÁJL]\n"
     "                           [--json FÁJL-VAGY-MAPPA] [--points P,...]\n"
     "                           [--html FÁJL] [--markdown FÁJL]\n"
-    "                           [--previous ÚT]\n"
+    "                           [--previous ÚT] [--shard I/N]\n"
+    "                           [--results FÁJL]\n"
     "                           [--work MAPPA]\n"
     "                           [--memory MIB] [--header NÉV]\n"
     "                           [--namespace NÉV] [--] MAPPA...\n"
+    "       listcheck-grade --merge [KIMENETEK] EREDMÉNYFÁJL...\n"
     "  --jobs N       ennyi mappát ellenőriz egyszerre (alapérték: a\n"
     "                 folyamat által használható processzormagok száma)\n"
     "  --timeout MP   egy mappa ideje másodpercben, fordítással együtt\n"
@@ -73,6 +79,12 @@ constexpr std::string_view kUsage =
     "                 minden hibás mappa jelentése\n"
     "  --previous ÚT  egy korábbi futás --json kimenete: a táblázat és az\n"
     "                 oldal megmondja, mely mappa javult, romlott el\n"
+    "  --shard I/N    a mappák N egyenlő részéből (név szerint) csak az\n"
+    "                 I-ediket ellenőrzi, 1 <= I <= N <= 1000\n"
+    "  --results FÁJL minden mappa eredménye ide, a --merge-nek\n"
+    "  --merge        a MAPPA helyett --results fájlokat vár, és belőlük\n"
+    "                 írja a táblázatot és a kért kimeneteket, mintha egy\n"
+    "                 futás lett volna\n"
     "  --work MAPPA   itt fordít, és meghagyja (alapérték: egy ideiglenes\n"
     "                 mappa, amelyet a végén töröl)\n"
     "  --memory MIB   a lista-típus memóriája legfeljebb ennyi MiB, 64 és\n"
@@ -97,6 +109,10 @@ struct Options {
   std::string html;
   std::string markdown;
   std::string previous;
+  std::string results;          // --results
+  std::size_t shard_index = 0;  // --shard I/N, from 1; 0: every folder
+  std::size_t shard_count = 0;
+  bool merge = false;  // the folders are results files
   grade::Weights weights;
   std::string work;
   std::size_t memory_mib = fence::Limits{}.memory_mib;
@@ -134,6 +150,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& words) {
       options.folders.emplace_back(word);
       continue;
     }
+    if (word == "--merge") {
+      options.merge = true;
+      continue;
+    }
     if (i + 1 == count) return std::nullopt;
     const std::string_view value = words[++i];
     if (word == "--jobs") {
@@ -154,6 +174,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& words) {
       options.markdown = value;
     } else if (word == "--previous" && !value.empty()) {
       options.previous = value;
+    } else if (word == "--results" && !value.empty()) {
+      options.results = value;
+    } else if (word == "--shard") {
+      const std::size_t slash = value.find('/');
+      const auto index = ParseCount(value.substr(0, slash));
+      const auto parts = slash == std::string_view::npos
+                             ? std::nullopt
+                             : ParseCount(value.substr(slash + 1));
+      if (!index || !parts || *index == 0 || *index > *parts || *parts > 1000) {
+        return std::nullopt;
+      }
+      options.shard_index = *index;
+      options.shard_count = *parts;
     } else if (word == "--points") {
       std::string_view rest = value;
       for (int& points : options.weights.points) {
@@ -186,6 +219,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& words) {
     }
   }
   if (options.folders.empty()) return std::nullopt;
+  // A merge grades nothing: it takes no grading's option.
+  if (options.merge && (options.shard_count != 0 || !options.work.empty())) {
+    return std::nullopt;
+  }
   return options;
 }
 
@@ -323,6 +360,80 @@ std::string JsonFileName(std::size_t number, const std::string& folder) {
   return std::to_string(number + 1) + "-" + grade::JsonName(folder) + ".json";
 }
 
+// Writes the JSON file of folder `index` of `count`: the file itself for
+// one folder, a file in the folder for several.
+bool WriteJson(const Options& options, std::size_t index, std::size_t count,
+               const grade::FolderResult& result) {
+  if (options.json.empty()) return true;
+  const std::string path =
+      count > 1 ? utf8::Text(utf8::Path(options.json) /
+                             utf8::Path(JsonFileName(index, result.folder)))
+                : options.json;
+  return WriteWhole(path, grade::GradescopeJson(result, options.weights));
+}
+
+// Writes the files of the whole class that the options ask for, of the
+// folders done so far, in the order given.
+bool WriteClassFiles(const Options& options,
+                     std::span<const grade::FolderResult> so_far,
+                     const std::optional<grade::Previous>& previous) {
+  bool written = true;
+  if (!options.junit.empty()) {
+    written &= WriteWhole(options.junit, grade::JUnit(so_far));
+  }
+  if (!options.markdown.empty()) {
+    written &= WriteWhole(options.markdown, grade::Markdown(so_far));
+  }
+  if (!options.html.empty()) {
+    const grade::Changes changes =
+        previous ? grade::ChangesSince(*previous, so_far) : grade::Changes{};
+    written &= WriteWhole(options.html,
+                          grade::Html(so_far, previous ? &changes : nullptr));
+  }
+  return written;
+}
+
+// The end of a run, or a merge's whole: the results file, the table under
+// which what changed and the fence's layers, and the exit status.
+int Finish(const Options& options, std::span<const grade::FolderResult> results,
+           const std::optional<grade::Previous>& previous, bool written) {
+  if (!options.results.empty()) {
+    written &= WriteWhole(options.results, grade::ResultsFile(results));
+  }
+  fence::Limits limits;
+  limits.memory_mib = options.memory_mib;
+  utf8::Write(stdout, grade::Table(results) +
+                          (previous ? grade::ChangeLines(grade::ChangesSince(
+                                          *previous, results))
+                                    : "") +
+                          grade::NoteLines(fence::LayersInForce(limits)));
+  if (!written) {
+    utf8::Write(stderr, "listcheck-grade: egy kimeneti fájl nem írható\n");
+  }
+  return std::ranges::all_of(results, grade::AllHold) && written ? 0 : 1;
+}
+
+// The folders' results read from the --results files a merge is given;
+// none, after a line that says why, where one cannot be read.
+std::optional<std::vector<grade::FolderResult>> MergedResults(
+    const std::vector<std::string>& files) {
+  std::vector<grade::FolderResult> results;
+  for (const std::string& file : files) {
+    std::ifstream in(utf8::Path(file), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::optional<std::vector<grade::FolderResult>> read =
+        in ? grade::ReadResults(text.str()) : std::nullopt;
+    if (!read) {
+      utf8::Write(stderr, "listcheck-grade: " + file +
+                              ": nem a listcheck-grade --results fájlja\n");
+      return std::nullopt;
+    }
+    std::ranges::move(*read, std::back_inserter(results));
+  }
+  return results;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -351,6 +462,21 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (options->merge) {
+    const std::optional<std::vector<grade::FolderResult>> merged =
+        MergedResults(options->folders);
+    if (!merged) return 2;
+    bool written = true;
+    std::error_code made;
+    if (!options->json.empty() && merged->size() > 1) {
+      std::filesystem::create_directories(utf8::Path(options->json), made);
+    }
+    for (std::size_t i = 0; i < merged->size(); ++i) {
+      written &= WriteJson(*options, i, merged->size(), (*merged)[i]);
+    }
+    written &= WriteClassFiles(*options, *merged, previous);
+    return Finish(*options, *merged, previous, written);
+  }
   grade::Grading grading;
   grading.memory_mib = options->memory_mib;
   const bool own_work = options->work.empty();
@@ -368,13 +494,22 @@ int main(int argc, char** argv) {
   grading.kit = kit::FindKit(grading.work);
   grading.kit.header = options->header;
   grading.kit.list_namespace = options->list_namespace;
-  const std::optional<std::vector<std::string>> folders =
+  std::optional<std::vector<std::string>> folders =
       ClassFolders(options->folders, grading.work);
   if (!folders) {
     if (own_work) std::filesystem::remove_all(utf8::Path(grading.work), error);
     return 2;
   }
+  if (options->shard_count != 0) {
+    folders = grade::Shard(std::move(*folders), options->shard_index,
+                           options->shard_count);
+  }
   const std::size_t count = folders->size();
+  if (count == 0) {  // a shard of a class smaller than its parts
+    if (own_work) std::filesystem::remove_all(utf8::Path(grading.work), error);
+    return Finish(*options, {}, previous,
+                  WriteClassFiles(*options, {}, previous));
+  }
   const unsigned jobs =
       static_cast<unsigned>(std::min<std::size_t>(options->jobs, count));
   grading.kit.build_jobs =
@@ -387,8 +522,7 @@ int main(int argc, char** argv) {
   std::size_t finished = 0;
   std::size_t failed = 0;
   const bool progress = OnTerminal();
-  const bool many_json = count > 1;
-  if (!options->json.empty() && many_json) {
+  if (!options->json.empty() && count > 1) {
     std::filesystem::create_directories(utf8::Path(options->json), error);
   }
   bool files_written = true;
@@ -403,27 +537,8 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < count; ++i) {
       if (done[i]) so_far.push_back(results[i]);
     }
-    if (!options->junit.empty()) {
-      files_written &= WriteWhole(options->junit, grade::JUnit(so_far));
-    }
-    if (!options->json.empty()) {
-      const std::string path =
-          many_json ? utf8::Text(utf8::Path(options->json) /
-                                 utf8::Path(JsonFileName(
-                                     index, results[index].folder)))
-                    : options->json;
-      files_written &= WriteWhole(
-          path, grade::GradescopeJson(results[index], options->weights));
-    }
-    if (!options->markdown.empty()) {
-      files_written &= WriteWhole(options->markdown, grade::Markdown(so_far));
-    }
-    if (!options->html.empty()) {
-      const grade::Changes changes =
-          previous ? grade::ChangesSince(*previous, so_far) : grade::Changes{};
-      files_written &= WriteWhole(
-          options->html, grade::Html(so_far, previous ? &changes : nullptr));
-    }
+    files_written &= WriteJson(*options, index, count, results[index]);
+    files_written &= WriteClassFiles(*options, so_far, previous);
     if (progress) ShowProgress(finished, failed, count);
   };
   // From the start: the parts' build and the first folder take a while.
@@ -454,15 +569,5 @@ int main(int argc, char** argv) {
   for (std::thread& worker : workers) worker.join();
   if (progress) utf8::Write(stderr, "\r" + std::string(70, ' ') + "\r");
   if (own_work) std::filesystem::remove_all(utf8::Path(grading.work), error);
-  fence::Limits limits;
-  limits.memory_mib = options->memory_mib;
-  utf8::Write(stdout, grade::Table(results) +
-                          (previous ? grade::ChangeLines(grade::ChangesSince(
-                                          *previous, results))
-                                    : "") +
-                          grade::NoteLines(fence::LayersInForce(limits)));
-  if (!files_written) {
-    utf8::Write(stderr, "listcheck-grade: egy kimeneti fájl nem írható\n");
-  }
-  return failed == 0 && files_written ? 0 : 1;
+  return Finish(*options, results, previous, files_written);
 }

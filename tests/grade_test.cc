@@ -9,6 +9,7 @@
 #include "grade/formats.h"
 #include "grade/grade.h"
 #include "grade/previous.h"
+#include "grade/results.h"
 #include "tests/case_name.h"
 
 namespace {
@@ -243,6 +244,47 @@ TEST(PreviousTest, SortsTheFoldersByWhatChanged) {
   EXPECT_EQ(grade::ChangeLines(changes),
             "A legutóbbi futás óta: 1 javult, 1 elromlott, 1 változatlan, 1 "
             "új.\nJavult: class/fixed.\nElromlott: class/broken.\n");
+}
+
+// The shards of a class: every folder in exactly one, by name, the same
+// on every machine whatever order the folders were given in.
+TEST(ShardTest, GivesEachFolderToOnePartInTheOrderOfTheirNames) {
+  const std::vector<std::string> folders = {"e", "a", "d", "b", "c"};
+  EXPECT_EQ(grade::Shard(folders, 1, 2),
+            (std::vector<std::string>{"a", "c", "e"}));
+  EXPECT_EQ(grade::Shard(folders, 2, 2), (std::vector<std::string>{"b", "d"}));
+  EXPECT_EQ(grade::Shard({"d", "c", "b", "a", "e"}, 2, 2),
+            (std::vector<std::string>{"b", "d"}));
+  EXPECT_EQ(grade::Shard(folders, 7, 7), std::vector<std::string>{});
+}
+
+// A shard's results file gives the merge every field back as it was, and
+// nothing else is taken for one.
+TEST(ResultsFileTest, ReadsBackWhatItWrote) {
+  std::vector<FolderResult> results = Fixtures();
+  results[1].deep_report = "két sor\r\nback\\slash\nés vége\n";
+  results[1].deep_answers = "0123456789abcdef";
+  results[1].deep_program = "  1. InsertAfter(\"a\")\n";
+  results[2].timed_out = true;
+  results[2].verdicts[3] = Verdict::kUnfinished;
+  const std::string file = grade::ResultsFile(results);
+  const auto read = grade::ReadResults(file);
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->size(), results.size());
+  EXPECT_EQ(grade::Table(*read), grade::Table(results));
+  EXPECT_EQ(grade::JUnit(*read), grade::JUnit(results));
+  EXPECT_EQ(grade::Html(*read), grade::Html(results));
+  EXPECT_EQ((*read)[1].deep_report, results[1].deep_report);
+  EXPECT_EQ((*read)[1].deep_answers, results[1].deep_answers);
+  EXPECT_TRUE((*read)[2].timed_out);
+  for (const std::string& wrong : std::vector<std::string>{
+           std::string("listcheck-grade-results 2\n"), std::string(),
+           file.substr(0, file.size() - 4), file + "verdicts holds\n",
+           "listcheck-grade-results 1\nfolder a\nbuilt 2\nend\n",
+           "listcheck-grade-results 1\nfolder a\nrule x\nend\n",
+           "listcheck-grade-results 1\nfolder a\ndeep_rule a\\q\nend\n"}) {
+    EXPECT_FALSE(grade::ReadResults(wrong)) << wrong;
+  }
 }
 
 TEST(TableTest, ACrashIsToldByTheStepTheDeepCheckFound) {

@@ -65,6 +65,54 @@ artifacts = job.get("artifacts", {})
 check(artifacts.get("when") == "always", "gitlab: artifacts when always")
 check(set(artifacts) <= {"when", "paths", "reports", "expire_in", "name"}, f"gitlab: artifacts keys {set(artifacts)}")
 check(artifacts.get("reports", {}).get("junit") == "listcheck.xml", "gitlab: reports junit")
+# The class in shards: GitHub's matrix (at most 256 jobs) and GitLab's
+# parallel (at most 200), each shard's results kept, and a merge after
+# them all that writes the JUnit file the runner takes.
+workflow = yaml.safe_load(open(f"{folder}/github-actions-class.yml"))
+jobs = workflow.get("jobs", {})
+check(set(jobs) == {"shard", "merge"}, f"github class: jobs {set(jobs)}")
+shard, merge = jobs.get("shard", {}), jobs.get("merge", {})
+for name, job in jobs.items():
+    check(set(job) <= {"runs-on", "container", "timeout-minutes", "steps",
+                       "strategy", "needs"}, f"github class: keys of {name}")
+    for step in job.get("steps", []):
+        check(("uses" in step) != ("run" in step), f"github class: uses or run: {step}")
+        if "uses" in step:
+            check(re.fullmatch(r"[\w.-]+/[\w.-]+@[\w.-]+", step["uses"]),
+                  f"github class: uses {step['uses']}")
+shards = shard.get("strategy", {}).get("matrix", {}).get("shard", [])
+check(shards == list(range(1, len(shards) + 1)) and 0 < len(shards) <= 256 and
+      workflow.get("env", {}).get("SHARDS") == len(shards), "github class: the matrix")
+runs = "\n".join(step.get("run", "") for step in shard.get("steps", []))
+check('--shard "${{ matrix.shard }}/$SHARDS"' in runs and
+      '--results "results-${{ matrix.shard }}.txt"' in runs, "github class: a shard's grading")
+check(merge.get("needs") == "shard", "github class: the merge after the shards")
+runs = "\n".join(step.get("run", "") for step in merge.get("steps", []))
+check("listcheck-grade --merge --junit class.xml" in runs and "results-*.txt" in runs,
+      "github class: the merge")
+downloads = [step for step in merge.get("steps", [])
+             if step.get("uses", "").startswith("actions/download-artifact@")]
+check(downloads and downloads[0]["with"].get("pattern") == "results-*",
+      "github class: the merge takes every shard's results")
+
+pipeline = yaml.safe_load(open(f"{folder}/gitlab-ci-class.yml"))
+check(pipeline.get("stages") == ["grade", "merge"], "gitlab class: stages")
+shard, merge = pipeline.get("shard", {}), pipeline.get("merge", {})
+check(isinstance(shard.get("parallel"), int) and 2 <= shard["parallel"] <= 200,
+      "gitlab class: parallel")
+def lines(script):
+    for line in script:
+        yield from (lines(line) if isinstance(line, list) else [line])
+script = list(lines(shard.get("script", [])))
+check("apt-get install -y /tmp/listcheck.deb" in script, "gitlab class: installs the kit")
+check(any('--shard "$CI_NODE_INDEX/$CI_NODE_TOTAL" --results "results-$CI_NODE_INDEX.txt"' in line
+          for line in script), "gitlab class: a shard's grading")
+check(shard.get("artifacts", {}).get("paths") == ["results-*.txt"], "gitlab class: keeps the results")
+check(merge.get("needs") == ["shard"] and merge.get("stage") == "merge", "gitlab class: the merge after")
+check(any(line.startswith("listcheck-grade --merge --junit class.xml") for line in lines(merge.get("script", []))),
+      "gitlab class: the merge")
+check(merge.get("artifacts", {}).get("reports", {}).get("junit") == "class.xml",
+      "gitlab class: reports junit")
 for failure in failures:
     print("FAIL:", failure)
 sys.exit(1 if failures else 0)

@@ -293,6 +293,31 @@ grep -qF '<p id="valtozas">A legutóbbi futás óta: 1 javult (<a href="#mappa-2
 "$grade" --previous "$work/nothing" holds >/dev/null 2>&1
 [ $? = 2 ] || fail "--previous of nothing was not refused"
 
+# The same class in two shards on two machines, merged: one run's table
+# and files. By name, the first shard takes broken and
+# next_flags_on_arrival, the second holds.
+for part in 1 2; do
+  (cd "$class" && "$grade" --jobs 2 --work "$work/trees" --shard "$part/2" \
+    --results "$work/part$part.txt" holds broken next_flags_on_arrival) >"$work/shard$part.txt"
+done
+grep -qxF "2 mappa: 1 rendben, 1 hibás." "$work/shard1.txt" &&
+  grep -qxF "1 mappa: 0 rendben, 1 hibás." "$work/shard2.txt" ||
+  fail "the shards did not take their parts: $(cat "$work/shard1.txt" "$work/shard2.txt")"
+"$grade" --merge --junit "$work/merged.xml" --json "$work/merged" \
+  "$work/part1.txt" "$work/part2.txt" >"$table"
+status=$?
+cat "$table"
+[ "$status" = 1 ] || fail "the merge's exit status $status, want 1"
+expect_row broken "Igaz Igaz Igaz Igaz egyezik"
+expect_row next_flags_on_arrival "Igaz Igaz Igaz Hamis eltér"
+expect_row holds "Igaz Igaz Igaz Igaz eltér"
+grep -qxF "3 mappa: 1 rendben, 2 hibás." "$table" || fail "the merge's count line"
+xmllint --noout --schema "$source_dir/tests/grade/junit.xsd" "$work/merged.xml" 2>/dev/null ||
+  fail "the merged JUnit is not valid"
+[ "$(ls "$work/merged" | wc -l)" = 3 ] || fail "the merge wrote $(ls "$work/merged")"
+"$grade" --merge "$work/table.txt" >/dev/null 2>&1
+[ $? = 2 ] || fail "a merge of a file that holds no results was not refused"
+
 # Folders the configuration refuses: the reason in the table's own words.
 mkdir -p "$class/empty" "$class/sources_only" "$class/no_namespace"
 cp "$student/list.cpp" "$class/sources_only/"
