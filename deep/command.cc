@@ -314,14 +314,15 @@ std::string_view DeepWord(const SearchResult& result) {
   }
 }
 
-// One line of the result file: no line ends inside a field.
+// A digest as the result file writes it: 16 hexadecimal digits.
 std::string Hex(std::uint64_t value) {
   std::array<char, 17> text{};
-  std::snprintf(text.data(), text.size(), "%016llx",
-                static_cast<unsigned long long>(value));
+  static_cast<void>(std::snprintf(text.data(), text.size(), "%016llx",
+                                  static_cast<unsigned long long>(value)));
   return text.data();
 }
 
+// One line of the result file: no line ends inside a field.
 std::string ResultLine(std::string_view key, std::string_view value) {
   std::string line(key);
   line += ' ';

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <utility>
 
 namespace grade {
@@ -111,8 +112,7 @@ std::string ResultsFile(std::span<const FolderResult> results) {
       out += std::string(name) + " " + Escaped(result.*field) + "\n";
     }
     out += "milliseconds " +
-           std::to_string(static_cast<long long>(result.seconds * 1000 + 0.5)) +
-           "\nend\n";
+           std::to_string(std::llround(result.seconds * 1000)) + "\nend\n";
   }
   return out;
 }
@@ -172,7 +172,7 @@ std::optional<std::vector<FolderResult>> ReadResults(std::string_view text) {
       }
       open->seconds = static_cast<double>(milliseconds) / 1000;
     } else {
-      const auto field = std::ranges::find(
+      const auto* const field = std::ranges::find(
           kTexts, key, &std::pair<std::string_view, TextField>::first);
       if (field == kTexts.end()) return std::nullopt;
       const std::optional<std::string> text_value = Unescaped(value);
