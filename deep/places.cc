@@ -99,6 +99,11 @@ model::FollowedPlaces ProbePlaces(Isolated& runner) {
     outcomes[i] = {difference->step, false};
     return true;
   };
+  // A list type that does not start tells nothing, and the search says
+  // why: one start, not one for each probe.
+  if (!runner.isolation.child.running && !StartServer(runner.isolation).ready) {
+    return {};
+  }
   runner.Send(probes);
   const BatchOutcome batch = runner.Receive();
   if (batch.run_again && !batch.died) return {};  // too slow to learn from
