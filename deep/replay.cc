@@ -696,7 +696,7 @@ std::string ProgramFunction(const std::string& name,
   std::string out = "bool " + name + "() {\n";
   out += Declarations(program, names);
   out +=
-      "  Guarded read{};\n  ElementText& text = read.text;\n"
+      "  Guarded read{};\n  [[maybe_unused]] ElementText& text = read.text;\n"
       "  ElementText marker{};\n";
   out += "  Fill(marker, " + CxxLiteral(wire::kReadMarker) + ", " +
          std::to_string(wire::kReadMarker.size()) + ");\n";
