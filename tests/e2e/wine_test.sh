@@ -166,7 +166,8 @@ case $case_name in
     finish 2
     result_says status 2
     result_says code_page_after 852
-    screen | grep -qF "(alapérték: 1,1,1,1,1,1)" ||
+    # The usage's last line, which the screen still shows at its end.
+    screen | grep -qF "teljesül, 1, ha nem, 2 hibás parancssornál." ||
       fail "the usage is not shown right: $(screen | tail -n 12)"
     ;;
   *)
