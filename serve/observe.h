@@ -87,18 +87,6 @@ void ReadFields(const List& list, std::size_t bound,
   }
 }
 
-// Reads the error flag: the field where there is one, else TakeError on a
-// copy, which leaves the list itself as it was.
-template <typename List>
-bool ErrorFlagOf(const List& list) {
-  if constexpr (HasErrorField<List>) {
-    return TruthOf(list.error);
-  } else {
-    List copy = list;
-    return TruthOf(TakeError(copy));
-  }
-}
-
 // How much of the stack below the caller's frame PaintStack fills, and
 // with what: a bool read from it is true, an int negative, a pointer
 // points nowhere.
@@ -121,6 +109,19 @@ __attribute__((noinline, no_stack_protector))
   // of an array that nothing reads.
   void* (*volatile const fill)(void*, int, std::size_t) = std::memset;
   fill(area, kStackPattern, sizeof area);
+}
+
+// Reads the error flag: the field where there is one, else TakeError on a
+// copy, which leaves the list itself as it was.
+template <typename List>
+bool ErrorFlagOf(const List& list) {
+  if constexpr (HasErrorField<List>) {
+    return TruthOf(list.error);
+  } else {
+    List copy = list;
+    PaintStack();
+    return TruthOf(TakeError(copy));
+  }
 }
 
 // The text a ReadCurrent is given, followed by bytes of a pattern that a
@@ -161,14 +162,18 @@ template <typename Implementation>
 std::string Answer(typename Implementation::List& list,
                    const model::Step& step) {
   using Text = typename Implementation::ElementText;
-  PaintStack();
+  // Each step's stack is painted right before its call, after the texts
+  // it is given are made, whose own calls use the same stack.
   switch (step.operation) {
     case model::Operation::kReset:
+      PaintStack();
       AssignEmpty<Implementation>(list);
       return "";
     case model::Operation::kIsEmpty:
+      PaintStack();
       return model::TruthWord(TruthOf(IsEmpty(list)));
     case model::Operation::kLength:
+      PaintStack();
       return std::to_string(static_cast<long long>(Length(list)));
     case model::Operation::kReadCurrent: {
       // The marker as the text type holds it: a short record cuts it.
@@ -176,6 +181,7 @@ std::string Answer(typename Implementation::List& list,
           undertest::MakeText<Text>(wire::kReadMarker);
       GuardedText<Text> text{marker, {}};
       std::memset(text.guard, wire::kGuardPattern, wire::kGuardBytes);
+      PaintStack();
       ReadCurrent(list, text.box.value);
       if (const std::size_t past = WrittenPast(text); past != 0) {
         return std::string(wire::kWrotePastText) + " (" + std::to_string(past) +
@@ -187,26 +193,40 @@ std::string Answer(typename Implementation::List& list,
                  : model::Quoted(read);
     }
     case model::Operation::kIsFirst:
+      PaintStack();
       return model::TruthWord(TruthOf(IsFirst(list)));
     case model::Operation::kIsLast:
+      PaintStack();
       return model::TruthWord(TruthOf(IsLast(list)));
     case model::Operation::kTakeError:
+      PaintStack();
       return model::TruthWord(TruthOf(TakeError(list)));
     case model::Operation::kToFirst:
+      PaintStack();
       ToFirst(list);
       return "";
     case model::Operation::kToLast:
+      PaintStack();
       ToLast(list);
       return "";
     case model::Operation::kNext:
+      PaintStack();
       Next(list);
       return "";
-    case model::Operation::kInsertAfter:
-      InsertAfter(list, undertest::MakeText<Text>(step.text).value);
+    case model::Operation::kInsertAfter: {
+      const undertest::TextBox<Text> text =
+          undertest::MakeText<Text>(step.text);
+      PaintStack();
+      InsertAfter(list, text.value);
       return "";
-    case model::Operation::kInsertBefore:
-      InsertBefore(list, undertest::MakeText<Text>(step.text).value);
+    }
+    case model::Operation::kInsertBefore: {
+      const undertest::TextBox<Text> text =
+          undertest::MakeText<Text>(step.text);
+      PaintStack();
+      InsertBefore(list, text.value);
       return "";
+    }
   }
   return "";
 }
@@ -239,6 +259,7 @@ template <typename Implementation>
 wire::Description Describe(typename Implementation::List& list,
                            std::size_t bound) {
   wire::Description description;
+  PaintStack();
   description.length = static_cast<long long>(Length(list));
   description.flag = ErrorFlagOf(list);
   if constexpr (HasDataModelFields<typename Implementation::List>) {
