@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -478,7 +480,11 @@ int Run(const Options& options) {
 
   // The saved programs and the new ones, each once: kept in the file, and
   // replayed by the replay program.
-  std::vector<model::Program> kept = search.saved;
+  // The saved ones with the places the run followed, as it ran them.
+  std::vector<model::Program> kept;
+  for (const model::Program& saved : search.saved) {
+    kept.push_back(model::Followed(saved, result.followed));
+  }
   for (const model::Program& program : ProgramsOf(result)) {
     if (std::ranges::find(kept, program) == kept.end()) {
       kept.push_back(program);
@@ -490,9 +496,15 @@ int Run(const Options& options) {
                 "listcheck-deep: " + options.failures + ": nem írható\n");
     files_written = false;
   }
-  if (!options.replay.empty() && !kept.empty() &&
+  // The replay checks what the rules decide with those places.
+  std::vector<model::Program> replayed;
+  std::ranges::copy_if(kept, std::back_inserter(replayed),
+                       [](const model::Program& program) {
+                         return model::IsJudged(model::FromEmptyList(program));
+                       });
+  if (!options.replay.empty() && !replayed.empty() &&
       !WriteFile(options.replay,
-                 ReplayProgram(kept, options.replay, subject.names))) {
+                 ReplayProgram(replayed, options.replay, subject.names))) {
     utf8::Write(stderr, "listcheck-deep: " + options.replay + ": nem írható\n");
     files_written = false;
   }

@@ -826,10 +826,10 @@ std::string ReplayProgram(std::span<const model::Program> programs,
   }
   out +=
       "\n#include <algorithm>\n#include <cstddef>\n#include <cstdio>\n"
-      "#include <cstring>\n#include <string>\n#include <string_view>\n"
-      "#include <type_traits>\n#include <vector>\n\n"
-      "#ifdef _WIN32\n#include <windows.h>\n#include <csignal>\n"
-      "#include <cstdlib>\n#else\n#include <pthread.h>\n#include <signal.h>\n"
+      "#include <cstdlib>\n#include <cstring>\n#include <string>\n"
+      "#include <string_view>\n#include <type_traits>\n#include <vector>\n\n"
+      "#ifdef _WIN32\n#include <windows.h>\n#include "
+      "<csignal>\n#else\n#include <pthread.h>\n#include <signal.h>\n"
       "#include <unistd.h>\n"
       "#endif\n\n";
   if (names.c_header) {
@@ -861,7 +861,18 @@ std::string ReplayProgram(std::span<const model::Program> programs,
     out += "  agrees = Program" + number + "() && agrees;\n";
   }
   out +=
-      "  return agrees;\n}\n\n}  // namespace\n\nint main() {\n"
+      "  return agrees;\n}\n\n}  // namespace\n\n"
+      "int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {\n"
+      "#if defined(__linux__) && defined(__GLIBC__)\n"
+      "  // The heap as the deep check gives it to the list type: what malloc\n"
+      "  // gives and what is freed holds a pattern. The C library reads that\n"
+      "  // at the start only, so the program starts itself again, once.\n"
+      "  if (std::getenv(\"LISTCHECK_REPLAY_HEAP\") == nullptr) {\n"
+      "    setenv(\"LISTCHECK_REPLAY_HEAP\", \"1\", 1);\n"
+      "    setenv(\"GLIBC_TUNABLES\", \"glibc.malloc.perturb=165\", 1);\n"
+      "    execv(\"/proc/self/exe\", argv);  // where it fails, as it is\n"
+      "  }\n"
+      "#endif\n"
       "  // Unbuffered, so that what the watch writes comes after it.\n"
       "  std::setvbuf(stdout, nullptr, _IONBF, 0);\n"
       "  // The stack the deep check gives the list type, so that one that\n"

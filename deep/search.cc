@@ -293,6 +293,7 @@ struct Search {
 
   SearchResult Run() {
     followed = ProbePlaces(runner);
+    result.followed = followed;
     RunSaved();
     if (!Done() && options.short_steps > 0) {
       ShortSource source{{.steps = options.short_steps, .followed = followed}};

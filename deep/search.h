@@ -81,6 +81,8 @@ struct SearchResult {
   std::size_t long_programs = 0;     // run
   std::size_t saved_agreed = 0;
   std::uint64_t answers = 0;  // Isolation::answers at the end
+  // The places the programs followed (ProbePlaces).
+  model::FollowedPlaces followed{};
 };
 
 // Runs the saved programs and then the random ones on `runner`, showing

@@ -300,9 +300,11 @@ case $case_name in
     hide_fields
     grep -q "past the end: it goes head" "$dir/list.cpp" || fail "the fields were not renamed"
     must_build
-    expect_deep_reports "" "  2. Next" "  3. InsertAfter(" "a lista-típus összeomlott:" \
+    expect_deep_reports "--replay $work/replay.cpp" "  2. Next" "  3. InsertAfter(" "a lista-típus összeomlott:" \
       "Ha a listának van eleme, de nincs aktuális eleme, a lista-típus a beszúrt" \
       "  elemet az elejére teszi"
+    # The replay crashes too: its heap holds the deep check's pattern.
+    [ -n "$exe" ] || expect_replay_fails
     ;;
   hidden_place_of_its_own)  # past the end, InsertAfter puts the element second, InsertBefore first: both are right
     from student
