@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -479,8 +478,8 @@ int Run(const Options& options) {
   runner.Stop();
 
   // The saved programs and the new ones, each once: kept in the file, and
-  // replayed by the replay program.
-  // The saved ones with the places the run followed, as it ran them.
+  // replayed by the replay program; the saved ones with the places the run
+  // followed, as it ran them.
   std::vector<model::Program> kept;
   for (const model::Program& saved : search.saved) {
     kept.push_back(model::Followed(saved, result.followed));
