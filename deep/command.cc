@@ -480,10 +480,11 @@ int Run(const Options& options) {
   // The saved programs and the new ones, each once: kept in the file, and
   // replayed by the replay program; the saved ones with the places the run
   // followed, as it ran them.
-  std::vector<model::Program> kept;
-  for (const model::Program& saved : search.saved) {
-    kept.push_back(model::Followed(saved, result.followed));
-  }
+  std::vector<model::Program> kept(search.saved.size());
+  std::ranges::transform(search.saved, kept.begin(),
+                         [&result](const model::Program& saved) {
+                           return model::Followed(saved, result.followed);
+                         });
   for (const model::Program& program : ProgramsOf(result)) {
     if (std::ranges::find(kept, program) == kept.end()) {
       kept.push_back(program);
