@@ -639,6 +639,39 @@ std::string_view CellKind(Verdict verdict) {
   return "none";
 }
 
+// Folders by a key, in the order each key first shows: the key, and the
+// indices of its folders.
+using FolderGroups =
+    std::vector<std::pair<std::string, std::vector<std::size_t>>>;
+
+void AddToGroup(FolderGroups& groups, const std::string& key,
+                std::size_t index) {
+  auto group = std::ranges::find(groups, key, &FolderGroups::value_type::first);
+  if (group == groups.end()) {
+    groups.emplace_back(key, std::vector<std::size_t>{});
+    group = groups.end() - 1;
+  }
+  group->second.push_back(index);
+}
+
+// The link to the reports of folder `index`.
+std::string FolderLink(std::span<const FolderResult> results,
+                       std::size_t index) {
+  return "<a href=\"#mappa-" + std::to_string(index + 1) + "\">" +
+         Escaped(results[index].folder) + "</a>";
+}
+
+// The links to folders `members`, a comma between them.
+std::string FolderLinks(std::span<const FolderResult> results,
+                        std::span<const std::size_t> members) {
+  std::string links;
+  for (const std::size_t member : members) {
+    if (!links.empty()) links += ", ";
+    links += FolderLink(results, member);
+  }
+  return links;
+}
+
 }  // namespace
 
 std::string Html(std::span<const FolderResult> results,
@@ -652,12 +685,11 @@ std::string Html(std::span<const FolderResult> results,
   std::size_t stopped = 0;
   std::size_t differing = 0;
   // The folders of each first fault, by its rule and shrunk program.
-  std::vector<std::pair<std::string, std::vector<std::size_t>>> groups;
+  FolderGroups groups;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const FolderResult& result = results[i];
     const std::string anchor = "mappa-" + std::to_string(i + 1);
-    const std::string link =
-        "<a href=\"#" + anchor + "\">" + Escaped(result.folder) + "</a>";
+    const std::string link = FolderLink(results, i);
     std::string row = "<tr><td>" + link + "</td>";
     for (const Verdict verdict : result.verdicts) {
       row += HtmlCell(VerdictWord(verdict), CellKind(verdict));
@@ -693,14 +725,7 @@ std::string Html(std::span<const FolderResult> results,
     reports += "</section>\n";
     const std::string& program = result.deep_program;
     if (program.empty()) continue;
-    const std::string key = result.deep_rule + "\n" + program;
-    auto group = std::ranges::find_if(
-        groups, [&key](const auto& entry) { return entry.first == key; });
-    if (group == groups.end()) {
-      groups.emplace_back(key, std::vector<std::size_t>{});
-      group = groups.end() - 1;
-    }
-    group->second.push_back(i);
+    AddToGroup(groups, result.deep_rule + "\n" + program, i);
   }
   std::ranges::stable_sort(groups, [](const auto& a, const auto& b) {
     return a.second.size() > b.second.size();
@@ -708,42 +733,25 @@ std::string Html(std::span<const FolderResult> results,
   std::string common;
   for (const auto& [key, members] : groups) {
     const std::size_t split = key.find('\n');
-    std::string folders;
-    for (const std::size_t member : members) {
-      if (!folders.empty()) folders += ", ";
-      folders += "<a href=\"#mappa-" + std::to_string(member + 1) + "\">" +
-                 Escaped(results[member].folder) + "</a>";
-    }
     common += "<tr><td class=\"count\">" + std::to_string(members.size()) +
               "</td><td>" + Escaped(key.substr(0, split)) +
               "</td><td><pre class=\"program\">" +
-              Escaped(key.substr(split + 1)) + "</pre></td><td>" + folders +
-              "</td></tr>\n";
+              Escaped(key.substr(split + 1)) + "</pre></td><td>" +
+              FolderLinks(results, members) + "</td></tr>\n";
   }
   // Folders that differ from the model and gave the same answers to every
   // program of the run, together.
-  std::vector<std::pair<std::string, std::vector<std::size_t>>> alike;
+  FolderGroups alike;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const FolderResult& result = results[i];
     if (result.deep_answers.empty() || result.deep == Deep::kAgrees) continue;
-    auto group = std::ranges::find(alike, result.deep_answers,
-                                   &decltype(alike)::value_type::first);
-    if (group == alike.end()) {
-      alike.emplace_back(result.deep_answers, std::vector<std::size_t>{});
-      group = alike.end() - 1;
-    }
-    group->second.push_back(i);
+    AddToGroup(alike, result.deep_answers, i);
   }
   std::string alike_list;
   for (const auto& [answers, members] : alike) {
-    if (members.size() < 2) continue;
-    alike_list += "<li>";
-    for (std::size_t k = 0; k < members.size(); ++k) {
-      if (k != 0) alike_list += ", ";
-      alike_list += "<a href=\"#mappa-" + std::to_string(members[k] + 1) +
-                    "\">" + Escaped(results[members[k]].folder) + "</a>";
+    if (members.size() >= 2) {
+      alike_list += "<li>" + FolderLinks(results, members) + "</li>\n";
     }
-    alike_list += "</li>\n";
   }
   std::string header = "<tr><th>mappa</th>";
   for (const int axiom : kAxioms) {
@@ -764,15 +772,14 @@ std::string Html(std::span<const FolderResult> results,
   std::string since;
   if (changes != nullptr) {
     const auto linked = [&results](const std::vector<std::string>& folders) {
-      std::string out;
-      for (const std::string& folder : folders) {
-        const auto at =
-            std::ranges::find(results, folder, &FolderResult::folder);
-        out += std::string(out.empty() ? " (" : ", ") + "<a href=\"#mappa-" +
-               std::to_string(at - results.begin() + 1) + "\">" +
-               Escaped(folder) + "</a>";
-      }
-      return out.empty() ? out : out + ")";
+      std::vector<std::size_t> members(folders.size());
+      std::ranges::transform(
+          folders, members.begin(), [&results](const std::string& folder) {
+            return static_cast<std::size_t>(
+                std::ranges::find(results, folder, &FolderResult::folder) -
+                results.begin());
+          });
+      return members.empty() ? "" : " (" + FolderLinks(results, members) + ")";
     };
     since = "<p id=\"valtozas\">A legutóbbi futás óta: " +
             std::to_string(changes->fixed.size()) + " javult" +

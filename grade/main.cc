@@ -25,7 +25,6 @@
 #include <mutex>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -44,6 +43,7 @@
 #include "grade/previous.h"
 #include "grade/results.h"
 #include "kit/build.h"
+#include "kit/run.h"
 #include "kit/unpack.h"
 #include "model/articles.h"
 #include "model/picture.h"
@@ -419,11 +419,9 @@ std::optional<std::vector<grade::FolderResult>> MergedResults(
     const std::vector<std::string>& files) {
   std::vector<grade::FolderResult> results;
   for (const std::string& file : files) {
-    std::ifstream in(utf8::Path(file), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+    // A file that cannot be read is "", which is no results file.
     std::optional<std::vector<grade::FolderResult>> read =
-        in ? grade::ReadResults(text.str()) : std::nullopt;
+        grade::ReadResults(kit::WholeFile(utf8::Path(file)));
     if (!read) {
       utf8::Write(stderr, "listcheck-grade: " + file +
                               ": nem a listcheck-grade --results fájlja\n");

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "grade/formats.h"
+#include "kit/run.h"
 #include "utf8/paths.h"
 
 namespace grade {
@@ -92,10 +90,7 @@ std::optional<Previous> ReadPrevious(const std::string& path,
   }
   Previous previous;
   for (const auto& [name, file] : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (const std::optional<bool> passed = AllPassed(text.str())) {
+    if (const std::optional<bool> passed = AllPassed(kit::WholeFile(file))) {
       previous.folders.emplace_back(name, *passed);
     }
   }

@@ -18,7 +18,7 @@ constexpr std::array<std::string_view, 6> kDeepWords = {
 
 // A field's value on one line: backslashes, line ends and carriage
 // returns escaped.
-std::string Escaped(std::string_view value) {
+std::string OneLine(std::string_view value) {
   std::string out;
   for (const char c : value) {
     if (c == '\\') {
@@ -34,7 +34,7 @@ std::string Escaped(std::string_view value) {
   return out;
 }
 
-std::optional<std::string> Unescaped(std::string_view value) {
+std::optional<std::string> FromOneLine(std::string_view value) {
   std::string out;
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (value[i] != '\\') {
@@ -97,7 +97,7 @@ std::vector<std::string> Shard(std::vector<std::string> folders,
 std::string ResultsFile(std::span<const FolderResult> results) {
   std::string out = std::string(kHeader) + "\n";
   for (const FolderResult& result : results) {
-    out += "folder " + Escaped(result.folder) + "\n";
+    out += "folder " + OneLine(result.folder) + "\n";
     out += "built " + std::string(result.built ? "1" : "0") + "\n";
     out += "timed_out " + std::string(result.timed_out ? "1" : "0") + "\n";
     out += "verdicts";
@@ -109,7 +109,7 @@ std::string ResultsFile(std::span<const FolderResult> results) {
            std::string(kDeepWords[static_cast<std::size_t>(result.deep)]) +
            "\n";
     for (const auto& [name, field] : kTexts) {
-      out += std::string(name) + " " + Escaped(result.*field) + "\n";
+      out += std::string(name) + " " + OneLine(result.*field) + "\n";
     }
     out += "milliseconds " +
            std::to_string(std::llround(result.seconds * 1000)) + "\nend\n";
@@ -136,7 +136,7 @@ std::optional<std::vector<FolderResult>> ReadResults(std::string_view text) {
         space == std::string_view::npos ? "" : line.substr(space + 1);
     if (key == "folder") {
       if (open) return std::nullopt;
-      const std::optional<std::string> folder = Unescaped(value);
+      const std::optional<std::string> folder = FromOneLine(value);
       if (!folder || folder->empty()) return std::nullopt;
       open.emplace();
       open->folder = *folder;
@@ -175,7 +175,7 @@ std::optional<std::vector<FolderResult>> ReadResults(std::string_view text) {
       const auto* const field = std::ranges::find(
           kTexts, key, &std::pair<std::string_view, TextField>::first);
       if (field == kTexts.end()) return std::nullopt;
-      const std::optional<std::string> text_value = Unescaped(value);
+      const std::optional<std::string> text_value = FromOneLine(value);
       if (!text_value) return std::nullopt;
       (*open).*(field->second) = *text_value;
     }
