@@ -25,8 +25,10 @@
 #include "fence/child.h"
 #include "kit/build.h"
 #include "kit/run.h"
+#include "model/picture.h"
 #include "model/program.h"
 #include "model/rules.h"
+#include "model/sketch.h"
 #include "utf8/paths.h"
 #include "utf8/system.h"
 
@@ -339,6 +341,7 @@ struct FirstFault {
   std::string rule;
   std::string listing;
   std::string checked;        // what an agreeing run checked
+  std::string sketches{};     // model::SketchLines of the first fault's step
   std::uint64_t answers = 0;  // SearchResult::answers
 };
 
@@ -356,6 +359,9 @@ std::string ResultFile(const std::array<AxiomResult, 4>& axioms,
   if (!first.rule.empty()) out += ResultLine("rule", first.rule);
   if (!first.checked.empty()) out += ResultLine("checked", first.checked);
   out += ResultLine("answers", Hex(first.answers));
+  for (const std::string& line : model::SplitLines(first.sketches)) {
+    out += ResultLine("sketch", line);
+  }
   const std::string_view listing = first.listing;
   for (std::size_t at = 0; at < listing.size();) {
     const std::size_t end = std::min(listing.find('\n', at), listing.size());
@@ -521,8 +527,11 @@ int Run(const Options& options) {
       first.rule = model::RuleSentence(RuleOf(fault.program, fault.difference));
     }
     // The steady fault's, which the report shrinks.
-    if (found.kind == FaultKind::kSteady)
+    if (found.kind == FaultKind::kSteady) {
       first.listing = Listing(found.fault.program);
+      first.sketches = model::SketchLines(
+          Sketches(found.fault.program, found.fault.difference));
+    }
   }
   if (!write_result(axioms, DeepWord(result), first)) {
     utf8::Write(stderr, "listcheck-deep: " + options.result + ": nem írható\n");

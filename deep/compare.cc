@@ -61,6 +61,19 @@ std::string DrawnActual(const wire::Description& description,
        model::StateLine(description.length, description.flag)});
 }
 
+model::Sketch SketchOfActual(const wire::Description& description,
+                             const model::ModelList& expected) {
+  if (description.fields) {
+    return SketchOfFields(*description.fields, description.length,
+                          description.flag, PictureBound(expected));
+  }
+  model::Sketch sketch;
+  sketch.links_read = false;
+  sketch.count = description.length;
+  sketch.error = description.flag;
+  return sketch;
+}
+
 std::vector<std::uint64_t> ModelDigests(const model::Program& program,
                                         const wire::Names& names,
                                         model::OpenPlaces places) {

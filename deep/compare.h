@@ -15,6 +15,7 @@
 #include "deep/run.h"
 #include "model/list_model.h"
 #include "model/program.h"
+#include "model/sketch.h"
 #include "wire/fields.h"
 #include "wire/names.h"
 
@@ -40,6 +41,11 @@ std::optional<Difference> CompareStep(
 // its fields where it has them, else only what its operations say of it.
 std::string DrawnActual(const wire::Description& description,
                         const model::ModelList& expected);
+
+// The same for the page, boxes and arrows (untitled); without its
+// elements where the list type has no fields to read.
+model::Sketch SketchOfActual(const wire::Description& description,
+                             const model::ModelList& expected);
 
 // The running digests (wire::Digest), one after each step, that a server
 // shows for `program` on a list type that agrees with the model and puts

@@ -423,6 +423,7 @@ std::optional<Difference> RunStepwise(Isolation& isolation,
                                : std::nullopt;
       if (!description) return BrokeProtocol(isolation, i);
       difference->picture = DrawnActual(*description, expected);
+      difference->sketch = SketchOfActual(*description, expected);
       wire::SendAll(channel, wire::EncodeEnd());
       return difference;
     }

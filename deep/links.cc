@@ -237,6 +237,36 @@ std::vector<std::string> DrawnFields(const wire::RecordFields& fields,
   return lines;
 }
 
+model::Sketch SketchOfFields(const wire::RecordFields& fields, long long count,
+                             bool error, std::size_t bound) {
+  const std::vector<const Node*> nodes = EachOnce(fields, bound);
+  const auto place = [&nodes](std::uintptr_t address) -> long long {
+    if (address == 0) return model::kLinkEmpty;
+    const auto index = IndexOf(nodes, address);
+    return index ? static_cast<long long>(*index) : model::kLinkOutside;
+  };
+  model::Sketch sketch;
+  sketch.length = nodes.size();
+  sketch.current = place(fields.current);
+  sketch.count = count;
+  sketch.error = error;
+  model::Elision elision{nodes.size()};
+  if (sketch.current >= 0) {
+    elision.cursor = static_cast<std::size_t>(sketch.current);
+  }
+  std::vector<std::string> gaps;  // the text picture's lines, not drawn here
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const Node& node = *nodes[i];
+    const std::uintptr_t previous = i == 0 ? 0 : nodes[i - 1]->address;
+    if (!elision.Draws(i, node.previous != previous, gaps)) continue;
+    long long next = place(node.next);
+    // What the last node read leads to, if not one of them, was not read.
+    if (next == model::kLinkOutside) next = model::kLinkFurther;
+    sketch.elements.push_back({i, node.value, next, place(node.previous)});
+  }
+  return sketch;
+}
+
 void FieldsOfModel(const model::ModelList& expected, bool error_field,
                    bool count_field, wire::RecordFields& fields) {
   // Nodes numbered from 1 in list order; 0 is none.

@@ -14,6 +14,7 @@
 
 #include "model/list_model.h"
 #include "model/rules.h"
+#include "model/sketch.h"
 #include "wire/fields.h"
 
 namespace deep {
@@ -33,6 +34,10 @@ std::optional<LinkDifference> CompareWithModel(
 std::vector<std::string> DrawnFields(const wire::RecordFields& fields,
                                      long long count, bool error,
                                      std::size_t bound);
+
+// The same list as the page draws it (untitled).
+model::Sketch SketchOfFields(const wire::RecordFields& fields, long long count,
+                             bool error, std::size_t bound);
 
 // Makes `fields` those of a list that agrees with `expected`, as the server
 // would read them: error and count fields only where the list type has

@@ -10,6 +10,7 @@
 #include "model/articles.h"
 #include "model/list_model.h"
 #include "model/picture.h"
+#include "model/sketch.h"
 
 namespace deep {
 namespace {
@@ -55,6 +56,26 @@ std::string Drawing(const model::Program& program,
                  ModelAfter(program, difference.step + 1, difference.step)),
              "a lista-típusban:", model::SplitLines(difference.picture));
 }
+
+}  // namespace
+
+std::vector<model::Sketch> Sketches(const model::Program& program,
+                                    const Difference& difference) {
+  if (difference.failure != Failure::kDiffers) {
+    model::Sketch before = model::SketchOfModel(
+        ModelAfter(program, difference.step, difference.step));
+    before.title = "A lépés előtt, a szabályok szerint";
+    return {before};
+  }
+  model::Sketch expected = model::SketchOfModel(
+      ModelAfter(program, difference.step + 1, difference.step));
+  expected.title = "A lépés után, a szabályok szerint";
+  model::Sketch actual = difference.sketch;
+  actual.title = "A lépés után, a lista-típusban";
+  return {expected, actual};
+}
+
+namespace {
 
 // The last `lines` lines of what the implementation wrote, indented.
 std::string Tail(std::string_view output, std::size_t lines) {

@@ -18,6 +18,7 @@
 #include "deep/run.h"
 #include "deep/search.h"
 #include "model/program.h"
+#include "model/sketch.h"
 #include "undertest/element_texts.h"
 #include "wire/names.h"
 
@@ -51,6 +52,12 @@ std::string CompilerWarnings(std::string_view said);
 // file in another case ("Lista.h=lista.h"), from `supplied`, one a line;
 // "" for none.
 std::string SuppliedHeaders(std::string_view supplied);
+
+// The list at the step of `difference` as the page draws it: after the
+// step, as the rules have it and as the implementation has it; before it,
+// where the step did not return.
+std::vector<model::Sketch> Sketches(const model::Program& program,
+                                    const Difference& difference);
 
 // The programs of the faults found, to be saved and replayed.
 std::vector<model::Program> ProgramsOf(const SearchResult& result);

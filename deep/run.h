@@ -15,6 +15,7 @@
 #include "model/list_model.h"
 #include "model/program.h"
 #include "model/rules.h"
+#include "model/sketch.h"
 #include "wire/fields.h"
 
 namespace deep {
@@ -55,7 +56,8 @@ struct Difference {
   std::string output{};  // what the implementation wrote before it died
   Aspect aspect = Aspect::kAnswer;  // kDiffers: what differed
   model::LinkFault link_fault = model::LinkFault::kText;  // kLinks: how
-  std::string picture{};  // kDiffers: the list after the step, drawn
+  std::string picture{};   // kDiffers: the list after the step, drawn
+  model::Sketch sketch{};  // and as the page draws it
 };
 
 // The model of the list that step `index` of `program` works on, after

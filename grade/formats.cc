@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <numeric>
 #include <utility>
 #include <vector>
 
+#include "grade/pictures.h"
 #include "model/picture.h"
 
 namespace grade {
@@ -125,29 +127,6 @@ std::string Seconds(double seconds) {
   static_cast<void>(std::snprintf(text.data(), text.size(), "%.1f s", seconds));
   std::string out(text.data());
   std::ranges::replace(out, '.', ',');  // the Hungarian decimal comma
-  return out;
-}
-
-std::string Escaped(std::string_view text) {
-  std::string out;
-  for (const char c : ValidUtf8(text, true)) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
   return out;
 }
 
@@ -283,6 +262,29 @@ std::string ValidUtf8(std::string_view text, bool for_xml) {
     }
     out.append(text.substr(i, length));
     i += length;
+  }
+  return out;
+}
+
+std::string Escaped(std::string_view text) {
+  std::string out;
+  for (const char c : ValidUtf8(text, true)) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
   }
   return out;
 }
@@ -591,6 +593,19 @@ std::string JUnit(std::span<const FolderResult> results) {
          "\">\n" + suites + "</testsuites>\n";
 }
 
+int Points(const FolderResult& result, const Weights& weights) {
+  const std::vector<Check> checks = ChecksOf(result);
+  int score = 0;
+  for (std::size_t i = 0; i < checks.size(); ++i) {
+    if (checks[i].outcome == Check::kPassed) score += weights.points[i];
+  }
+  return score;
+}
+
+int MostPoints(const Weights& weights) {
+  return std::accumulate(weights.points.begin(), weights.points.end(), 0);
+}
+
 std::string GradescopeJson(const FolderResult& result, const Weights& weights) {
   const std::vector<Check> checks = ChecksOf(result);
   std::string tests;
@@ -719,7 +734,8 @@ std::string Html(std::span<const FolderResult> results,
     } else {
       reports += "<h3>A négy axióma</h3><div class=\"scroll\"><pre>" +
                  Escaped(result.bench_report) + "</pre></div>\n";
-      reports += "<h3>A mély ellenőrzés</h3><div class=\"scroll\"><pre>" +
+      reports += "<h3>A mély ellenőrzés</h3>\n" +
+                 Figures(result.deep_sketches) + "<div class=\"scroll\"><pre>" +
                  Escaped(result.deep_report) + "</pre></div>\n";
     }
     reports += "</section>\n";
@@ -813,6 +829,22 @@ std::string Html(std::span<const FolderResult> results,
          "section { border-top: 1px solid #bbb; margin-top: 1em; }\n"
          // A folder's long path breaks where it must, not the page.
          "h2, p { overflow-wrap: anywhere; }\n"
+         // The list at the failing step: boxes and arrows, a broken link
+         // dashed and named.
+         ".pictures { display: flex; flex-wrap: wrap; gap: 0 2em; }\n"
+         "figure.list { margin: 0.5em 0; min-width: 0; max-width: 100%; }\n"
+         "figcaption { font-weight: bold; }\n"
+         "p.state { margin: 0.2em 0; }\n"
+         ".node { fill: #fff; stroke: #222; stroke-width: 1.5; }\n"
+         ".node.current { fill: #fff4c2; stroke-width: 3.5; }\n"
+         "svg line { stroke: #222; stroke-width: 1.5; }\n"
+         ".head { fill: #222; } .broken-head { fill: #b00020; }\n"
+         "svg .broken { stroke: #b00020; stroke-width: 2; "
+         "stroke-dasharray: 6 3; fill: none; }\n"
+         "svg text { font-family: sans-serif; font-size: 11px; fill: #222; }\n"
+         "svg text.value { font-family: monospace; font-size: 14px; }\n"
+         "svg text.gap { font-size: 20px; }\n"
+         "svg text.link { fill: #b00020; }\n"
          "</style>\n</head>\n<body>\n"
          "<h1>A lista-típusok ellenőrzése</h1>\n<p id=\"osszegzes\">" +
          summary + ".</p>\n" + since +

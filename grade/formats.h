@@ -29,6 +29,10 @@ struct Weights {
   std::array<int, 6> points = {1, 1, 1, 1, 1, 1};
 };
 
+// The points a folder's checks earned, and the most there are.
+int Points(const FolderResult& result, const Weights& weights);
+int MostPoints(const Weights& weights);
+
 // Gradescope's results.json of one folder.
 std::string GradescopeJson(const FolderResult& result,
                            const Weights& weights = {});
@@ -40,6 +44,16 @@ std::string GradescopeJson(const FolderResult& result,
 std::string Html(std::span<const FolderResult> results,
                  const Changes* changes = nullptr);
 
+// The grades as a course system takes them back, one CSV row a folder
+// (RFC 4180, UTF-8): the columns of Moodle's offline grading worksheet,
+// "Identifier" ("Participant N", N read off a folder Moodle named
+// "Name_N_assignsubmission_…"), "Full name", "Grade", "Maximum Grade",
+// "Last modified (grade)" (`modified`, the run's time) and "Feedback
+// comments" (why it failed). A folder without such a number gets its
+// row with the identifier empty.
+std::string GradesCsv(std::span<const FolderResult> results,
+                      const Weights& weights, std::string_view modified);
+
 // Markdown for a CI job's page (GitHub's step summary, GitLab's job log):
 // the count, the table, and for each folder that failed why, with the
 // deep check's report or the build's end as it is on a terminal.
@@ -48,6 +62,10 @@ std::string Markdown(std::span<const FolderResult> results);
 // `text` with what is not UTF-8 (and, for XML, the control characters
 // XML 1.0 forbids) replaced by "?".
 std::string ValidUtf8(std::string_view text, bool for_xml);
+
+// `text` for XML and HTML: as ValidUtf8 leaves it, with the characters of
+// markup (& < > ") as entities.
+std::string Escaped(std::string_view text);
 
 // What the note of a folder that failed says: why it was not built, the
 // step of the deep check's crash or hang, the axioms' check that did not

@@ -70,6 +70,8 @@ void ReadResult(const std::string& file, int status, FolderResult& result) {
       result.deep_checked = std::string(value);
     } else if (key == "answers") {
       result.deep_answers = std::string(value);
+    } else if (key == "sketch") {
+      result.deep_sketches += std::string(value) + "\n";
     } else if (key == "step") {
       result.deep_program += "  " + std::string(value) + "\n";
     }

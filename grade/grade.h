@@ -45,12 +45,13 @@ struct FolderResult {
   std::string bench_report;           // the four lines, as the bench has them
   std::string unfinished;             // the line of a check not finished
   Deep deep = Deep::kNotRun;
-  std::string deep_fault;    // its first fault in one line, at its step
-  std::string deep_rule;     // kDiffers: the first rule broken
-  std::string deep_checked;  // kAgrees: what the agreeing run checked
-  std::string deep_program;  // its shrunk program, as the report lists it
-  std::string deep_answers;  // a digest of every answer of the run
-  std::string deep_report;   // the deep check's report
+  std::string deep_fault;     // its first fault in one line, at its step
+  std::string deep_rule;      // kDiffers: the first rule broken
+  std::string deep_checked;   // kAgrees: what the agreeing run checked
+  std::string deep_program;   // its shrunk program, as the report lists it
+  std::string deep_answers;   // a digest of every answer of the run
+  std::string deep_sketches;  // the list at its step (model::SketchLines)
+  std::string deep_report;    // the deep check's report
   double seconds = 0;
 };
 

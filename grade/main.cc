@@ -7,13 +7,15 @@
 //
 //   listcheck-grade [--jobs N] [--timeout SECONDS] [--junit FILE]
 //                   [--json FILE-OR-FOLDER] [--points B,1,2,3,5,D]
-//                   [--html FILE] [--markdown FILE] [--work FOLDER]
+//                   [--html FILE] [--markdown FILE] [--grades FILE]
+//                   [--work FOLDER]
 //                   FOLDER...
 //
 // Exit status: 0 when every folder was built and every check holds, 1 when
 // any folder failed a check or did not build, 2 on a wrong command line.
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -56,7 +58,7 @@ constexpr std::string_view kUsage =
     "használat: listcheck-grade [--jobs N] [--timeout MP] [--junit FÁJL]\n"
     "                           [--json FÁJL-VAGY-MAPPA] [--points P,...]\n"
     "                           [--html FÁJL] [--markdown FÁJL]\n"
-    "                           [--previous ÚT] [--shard I/N]\n"
+    "                           [--grades FÁJL] [--previous ÚT] [--shard I/N]\n"
     "                           [--results FÁJL]\n"
     "                           [--work MAPPA]\n"
     "                           [--memory MIB] [--header NÉV]\n"
@@ -77,6 +79,8 @@ constexpr std::string_view kUsage =
     "  --markdown FÁJL\n"
     "                 Markdown egy CI-feladat oldalára: a táblázat, és\n"
     "                 minden hibás mappa jelentése\n"
+    "  --grades FÁJL  a pontok CSV-ben, a Moodle offline értékelőlapjának\n"
+    "                 oszlopaival, a feltöltéshez\n"
     "  --previous ÚT  egy korábbi futás --json kimenete: a táblázat és az\n"
     "                 oldal megmondja, mely mappa javult, romlott el\n"
     "  --shard I/N    a mappák N egyenlő részéből (név szerint) csak az\n"
@@ -108,6 +112,7 @@ struct Options {
   std::string json;
   std::string html;
   std::string markdown;
+  std::string grades;
   std::string previous;
   std::string results;          // --results
   std::size_t shard_index = 0;  // --shard I/N, from 1; 0: every folder
@@ -172,6 +177,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& words) {
       options.html = value;
     } else if (word == "--markdown" && !value.empty()) {
       options.markdown = value;
+    } else if (word == "--grades" && !value.empty()) {
+      options.grades = value;
     } else if (word == "--previous" && !value.empty()) {
       options.previous = value;
     } else if (word == "--results" && !value.empty()) {
@@ -372,6 +379,25 @@ bool WriteJson(const Options& options, std::size_t index, std::size_t count,
   return WriteWhole(path, grade::GradescopeJson(result, options.weights));
 }
 
+// The time now as the grades' "Last modified" (ISO 8601, UTC), which a
+// course system compares with its own grades' times.
+std::string UtcNow() {
+  using std::chrono::floor;
+  const auto now =
+      floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  const auto day = floor<std::chrono::days>(now);
+  const std::chrono::year_month_day date(day);
+  const std::chrono::hh_mm_ss time(now - day);
+  std::array<char, 32> text{};
+  static_cast<void>(std::snprintf(
+      text.data(), text.size(), "%04d-%02u-%02uT%02d:%02d:%02d+00:00",
+      static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+      static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+      static_cast<int>(time.minutes().count()),
+      static_cast<int>(time.seconds().count())));
+  return text.data();
+}
+
 // Writes the files of the whole class that the options ask for, of the
 // folders done so far, in the order given.
 bool WriteClassFiles(const Options& options,
@@ -383,6 +409,10 @@ bool WriteClassFiles(const Options& options,
   }
   if (!options.markdown.empty()) {
     written &= WriteWhole(options.markdown, grade::Markdown(so_far));
+  }
+  if (!options.grades.empty()) {
+    written &= WriteWhole(options.grades,
+                          grade::GradesCsv(so_far, options.weights, UtcNow()));
   }
   if (!options.html.empty()) {
     const grade::Changes changes =

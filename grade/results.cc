@@ -69,7 +69,7 @@ std::optional<std::size_t> IndexOf(const std::array<std::string_view, n>& words,
 
 // The string fields, by their names in the file.
 using TextField = std::string FolderResult::*;
-constexpr std::array<std::pair<std::string_view, TextField>, 10> kTexts = {{
+constexpr std::array<std::pair<std::string_view, TextField>, 11> kTexts = {{
     {"build_log", &FolderResult::build_log},
     {"build_reason", &FolderResult::build_reason},
     {"bench_report", &FolderResult::bench_report},
@@ -78,6 +78,7 @@ constexpr std::array<std::pair<std::string_view, TextField>, 10> kTexts = {{
     {"deep_rule", &FolderResult::deep_rule},
     {"deep_checked", &FolderResult::deep_checked},
     {"deep_program", &FolderResult::deep_program},
+    {"deep_sketches", &FolderResult::deep_sketches},
     {"deep_report", &FolderResult::deep_report},
     {"deep_answers", &FolderResult::deep_answers},
 }};

@@ -25,6 +25,7 @@
 #include "model/program.h"
 #include "model/random_program.h"
 #include "model/rules.h"
+#include "model/sketch.h"
 #include "tests/case_name.h"
 #include "tests/in_process.h"
 #include "undertest/element_texts.h"
@@ -79,10 +80,16 @@ model::ModelList ThreeOnTheSecond() {
   return model::ModelList{{"a", "b", "c"}, 1, false, 3};
 }
 
+// Where each element's next and previous lead, as the page draws them.
+using Links = std::vector<std::pair<long long, long long>>;
+const Links kSound = {{1, model::kLinkEmpty}, {2, 0}, {model::kLinkEmpty, 1}};
+
 struct PictureCase {
   std::string name;
   void (*breaks)(Chain&);
   std::vector<std::string> lines;
+  Links links = kSound;
+  long long current = 1;
 };
 
 class PictureTest : public testing::TestWithParam<PictureCase> {};
@@ -93,6 +100,13 @@ TEST_P(PictureTest, DrawsTheListAsItsFieldsAre) {
   EXPECT_EQ(in_process::DrawnFields(chain.list, chain.list.count,
                                     chain.list.error, 6),
             GetParam().lines);
+  const model::Sketch sketch = in_process::SketchOfFields(chain.list, 6);
+  Links links;
+  for (const model::Sketch::Element& element : sketch.elements) {
+    links.emplace_back(element.next, element.previous);
+  }
+  EXPECT_EQ(links, GetParam().links);
+  EXPECT_EQ(sketch.current, GetParam().current);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PictureCase{"Empty",
                     [](Chain& chain) { chain.list = fields::List{}; },
-                    {"  (nincs eleme)", "  count: 0, hibajelző: törölve"}},
+                    {"  (nincs eleme)", "  count: 0, hibajelző: törölve"},
+                    {},
+                    model::kLinkEmpty},
         PictureCase{"Sound",
                     [](Chain&) {},
                     {"  1. \"a\"", "> 2. \"b\"", "  3. \"c\"",
@@ -108,17 +124,20 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"PreviousElsewhere",
                     [](Chain& chain) { chain[2].previous = &chain[0]; },
                     {"  1. \"a\"", "> 2. \"b\"", "  3. \"c\"  previous: az 1.",
-                     "  count: 3, hibajelző: törölve"}},
+                     "  count: 3, hibajelző: törölve"},
+                    {{1, model::kLinkEmpty}, {2, 0}, {model::kLinkEmpty, 0}}},
         PictureCase{
             "FirstHasAPrevious",
             [](Chain& chain) { chain[0].previous = chain.outside.get(); },
             {"  1. \"a\"  previous: a láncon kívüli elem", "> 2. \"b\"",
-             "  3. \"c\"", "  count: 3, hibajelző: törölve"}},
+             "  3. \"c\"", "  count: 3, hibajelző: törölve"},
+            {{1, model::kLinkOutside}, {2, 0}, {model::kLinkEmpty, 1}}},
         PictureCase{
             "Cycle",
             [](Chain& chain) { chain[2].next = &chain[0]; },
             {"  1. \"a\"", "> 2. \"b\"", "  3. \"c\"  next: az 1. (kör)",
-             "  count: 3, hibajelző: törölve"}},
+             "  count: 3, hibajelző: törölve"},
+            {{1, model::kLinkEmpty}, {2, 0}, {0, 1}}},
         PictureCase{"CursorOutsideTheChain",
                     [](Chain& chain) {
                       chain.list.current = chain.outside.get();
@@ -126,12 +145,16 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"  1. \"a\"", "  2. \"b\"", "  3. \"c\"",
                      "> a current a láncon kívüli elem",
-                     "  count: 3, hibajelző: beállítva"}},
+                     "  count: 3, hibajelző: beállítva"},
+                    kSound,
+                    model::kLinkOutside},
         PictureCase{
             "NoCursor",
             [](Chain& chain) { chain.list.current = nullptr; },
             {"  1. \"a\"", "  2. \"b\"", "  3. \"c\"",
-             "  (nincs aktuális elem)", "  count: 3, hibajelző: törölve"}}),
+             "  (nincs aktuális elem)", "  count: 3, hibajelző: törölve"},
+            kSound,
+            model::kLinkEmpty}),
     tests::CaseName());
 
 TEST(PictureTest, SetsTheTwoSideBySideOrOneAboveTheOther) {

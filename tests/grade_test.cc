@@ -30,6 +30,8 @@ const std::string kResult =
     "(SIGSEGV)\n"
     "rule Minden művelet visszatér.\n"
     "answers 0123456789abcdef\n"
+    "sketch list 1 1 0 1 0 0 A lépés előtt, a szabályok szerint\n"
+    "sketch element 0 -1 -1 a\n"
     "step 1. InsertAfter(\"a\")\n"
     "step 2. Next\n";
 
@@ -49,6 +51,9 @@ TEST(ReadResultTest, ReadsEachVerdictTheCheckNotFinishedTheRuleAndTheProgram) {
             "(SIGSEGV)");
   EXPECT_EQ(result.deep_program, "  1. InsertAfter(\"a\")\n  2. Next\n");
   EXPECT_EQ(result.deep_answers, "0123456789abcdef");
+  EXPECT_EQ(result.deep_sketches,
+            "list 1 1 0 1 0 0 A lépés előtt, a szabályok szerint\n"
+            "element 0 -1 -1 a\n");
   EXPECT_NE(result.bench_report.find("A(z) 2. axióma teljesül? = Hamis\n"),
             std::string::npos);
 }
@@ -190,6 +195,40 @@ TEST(MarkdownTest, ShowsEachFailingFolderWithItsReportAsItIs) {
       << markdown;
 }
 
+// The grades for the course system: Moodle's participant number read off
+// the folder's name, the points by the weights given, the reason as the
+// feedback, and nothing a spreadsheet would run as a formula.
+TEST(GradesCsvTest, GivesEachFolderItsPointsUnderMoodlesWorksheetColumns) {
+  std::vector<FolderResult> results = Fixtures();
+  results[0].folder = "class/Kiss Anna_123456_assignsubmission_file_/";
+  results[1].folder = "Nagy, \"Béla\"_234567_assignsubmission_file";
+  results[2].folder = "=HYPERLINK(\"x\")_9_assignsubmission_x_";
+  grade::Weights weights;
+  weights.points = {0, 2, 2, 2, 2, 4};
+  EXPECT_EQ(grade::GradesCsv(results, weights, "2027-01-04T09:30:00+00:00"),
+            "Identifier,Full name,Grade,Maximum Grade,Last modified (grade),"
+            "Feedback comments\r\n"
+            "\"Participant 123456\",\"Kiss Anna\",12,12,"
+            "\"2027-01-04T09:30:00+00:00\",\"Minden ellenőrzés teljesül.\"\r\n"
+            "\"Participant 234567\",\"Nagy, \"\"Béla\"\"\",8,12,"
+            "\"2027-01-04T09:30:00+00:00\",\"A megszegett szabály: A TakeError "
+            "törli a hibajelzőt.\"\r\n"
+            "\"Participant 9\",\"'=HYPERLINK(\"\"x\"\")\",0,12,"
+            "\"2027-01-04T09:30:00+00:00\",\"list.cpp:3:1: error: expected "
+            "';'\"\r\n");
+  results.resize(1);
+  for (const std::string folder :
+       {"student", "Kiss Anna_assignsubmission_file_",
+        "a_12x_assignsubmission_file_"}) {
+    results[0].folder = folder;
+    EXPECT_TRUE(grade::GradesCsv(results, weights, "t")
+                    .ends_with("\r\n\"\",\"" + folder +
+                               "\",12,12,\"t\",\"Minden "
+                               "ellenőrzés teljesül.\"\r\n"))
+        << folder;
+  }
+}
+
 // Folders that differ from the model and answered alike everywhere are
 // listed together; one that agrees is never among them, nor a folder
 // alone with its answers.
@@ -265,6 +304,8 @@ TEST(ResultsFileTest, ReadsBackWhatItWrote) {
   results[1].deep_report = "két sor\r\nback\\slash\nés vége\n";
   results[1].deep_answers = "0123456789abcdef";
   results[1].deep_program = "  1. InsertAfter(\"a\")\n";
+  results[1].deep_sketches =
+      "list 1 1 0 1 0 0 A lépés után\nelement 0 -1 -1 a\n";
   results[2].timed_out = true;
   results[2].verdicts[3] = Verdict::kUnfinished;
   const std::string file = grade::ResultsFile(results);
@@ -276,6 +317,7 @@ TEST(ResultsFileTest, ReadsBackWhatItWrote) {
   EXPECT_EQ(grade::Html(*read), grade::Html(results));
   EXPECT_EQ((*read)[1].deep_report, results[1].deep_report);
   EXPECT_EQ((*read)[1].deep_answers, results[1].deep_answers);
+  EXPECT_EQ((*read)[1].deep_sketches, results[1].deep_sketches);
   EXPECT_TRUE((*read)[2].timed_out);
   for (const std::string& wrong : std::vector<std::string>{
            std::string("listcheck-grade-results 2\n"), std::string(),

@@ -18,6 +18,7 @@
 #include "deep/run.h"
 #include "model/list_model.h"
 #include "model/program.h"
+#include "model/sketch.h"
 #include "serve/observe.h"
 #include "wire/fields.h"
 #include "wire/protocol.h"
@@ -95,6 +96,14 @@ std::vector<std::string> DrawnFields(const List& list, long long count,
   wire::RecordFields fields;
   serve::ReadFields(list, bound, fields);
   return deep::DrawnFields(fields, count, error, bound);
+}
+
+// The same list as the page draws it.
+template <serve::HasDataModelFields List>
+model::Sketch SketchOfFields(const List& list, std::size_t bound) {
+  wire::RecordFields fields;
+  serve::ReadFields(list, bound, fields);
+  return deep::SketchOfFields(fields, list.count, list.error, bound);
 }
 
 // The shrinker's runner over RunProgram.

@@ -156,6 +156,42 @@ assert sorted(holding) == sorted(["holds", sys.argv[2] + "/list"]), holding
 common = [row for row in page.rows["kozos"] if row]
 assert common[0][0] == "2" and "same_mistake" in common[0][3] and \
     "take_error_keeps_flag" in common[0][3], common
+# The list at the failing step drawn: the rules' and the list type's after
+# a step that came back, the rules' before one that crashed; none for a
+# folder that holds.
+class Pictures(HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.folder, self.figures, self.caption = None, {}, None
+    def handle_starttag(self, tag, attrs):
+        if tag == "section":
+            self.folder = None
+        elif tag == "h2":
+            self.folder = ""
+        elif tag == "figcaption":
+            self.caption = ""
+        elif tag == "rect" and self.folder:
+            self.figures[self.folder][-1][1] += 1
+    def handle_endtag(self, tag):
+        if tag == "h2" and self.folder is not None:
+            self.figures[self.folder] = []
+        elif tag == "figcaption":
+            self.figures[self.folder].append([self.caption, 0])
+            self.caption = None
+    def handle_data(self, data):
+        if self.caption is not None:
+            self.caption += data
+        elif self.folder == "" or (self.folder and self.folder not in self.figures):
+            self.folder += data
+pictures = Pictures()
+pictures.feed(open(sys.argv[1], encoding="utf-8").read())
+assert pictures.figures["take_error_keeps_flag"] == [
+    ["A lépés után, a szabályok szerint", 0], ["A lépés után, a lista-típusban", 0]], \
+    pictures.figures["take_error_keeps_flag"]
+assert pictures.figures["crash"] == [["A lépés előtt, a szabályok szerint", 1]], \
+    pictures.figures["crash"]
+assert pictures.figures["insert_before_does_not_count"][1][1] >= 1, pictures.figures
+assert pictures.figures["holds"] == [], pictures.figures["holds"]
 PYTHON
 ! grep -E 'CONSOLE|Uncaught|Refused' "$work/chromium.txt" ||
   fail "the browser reported the page"
@@ -248,9 +284,21 @@ cp "$source_dir/examples/take_error_keeps_flag/"* "$work/upload/"
 (cd "$work/upload" && cmake -E tar cf "$bela/lista.zip" --format=zip .)
 (cd "$work/moodle" && cmake -E tar cf "$work/class.zip" --format=zip Lista-feladat)
 table=$work/archive.txt
-(cd "$work" && "$grade" --jobs 2 --work "$work/from_archive" class.zip) >"$table"
+(cd "$work" && "$grade" --jobs 2 --work "$work/from_archive" \
+  --grades "$work/grades.csv" class.zip) >"$table"
 expect_row "Kiss Anna_123456" "Igaz Igaz Igaz Igaz egyezik"
 expect_row "Nagy Béla_234567" "Igaz Igaz Igaz Igaz eltér"
+# Their grades as Moodle's worksheet takes them back, by participant.
+python3 - "$work/grades.csv" <<'PYTHON' || fail "the grades: $(cat "$work/grades.csv")"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], encoding="utf-8", newline="")))
+got = sorted((r["Identifier"], r["Full name"], r["Grade"], r["Maximum Grade"]) for r in rows)
+assert got == [("Participant 123456", "Kiss Anna", "6", "6"),
+               ("Participant 234567", "Nagy Béla", "5", "6")], got
+assert all(r["Last modified (grade)"].endswith("+00:00") for r in rows), rows
+assert [r["Feedback comments"] for r in rows if r["Grade"] == "5"][0].startswith(
+    "A megszegett szabály: A TakeError"), rows
+PYTHON
 [ "$(ls "$bela")" = lista.zip ] || fail "the class's archive was unpacked beside it"
 printf 'not an archive\n' >"$work/broken.zip"
 said=$("$grade" "$work/broken.zip" 2>&1 >/dev/null)
