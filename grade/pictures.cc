@@ -19,8 +19,8 @@ constexpr int kMargin = 12;
 constexpr int kDepth = 18;  // between the arcs of two broken previous links
 constexpr std::size_t kBoxCharacters = 8;
 
-// A number as SVG takes it.
-std::string N(int value) { return std::to_string(value); }
+// A coordinate as SVG takes it.
+std::string Number(int value) { return std::to_string(value); }
 
 // The element's text as its box shows it: quoted, cut after a few
 // characters, every control character a "?".
@@ -41,8 +41,9 @@ std::string BoxText(std::string_view text) {
 }
 
 std::string Line(int x1, int y1, int x2, int y2, bool broken) {
-  return "<line x1=\"" + N(x1) + "\" y1=\"" + N(y1) + "\" x2=\"" + N(x2) +
-         "\" y2=\"" + N(y2) + "\"" + (broken ? " class=\"broken\"" : "") + "/>";
+  return "<line x1=\"" + Number(x1) + "\" y1=\"" + Number(y1) + "\" x2=\"" +
+         Number(x2) + "\" y2=\"" + Number(y2) + "\"" +
+         (broken ? " class=\"broken\"" : "") + "/>";
 }
 
 // An arrow's head at (x, y), pointing along (dx, dy), one of them 0.
@@ -51,8 +52,9 @@ std::string Head(int x, int y, int dx, int dy, bool broken) {
   const int by = y - 7 * dy;
   const int sx = 4 * dy;
   const int sy = 4 * dx;
-  return "<polygon points=\"" + N(x) + "," + N(y) + " " + N(bx + sx) + "," +
-         N(by + sy) + " " + N(bx - sx) + "," + N(by - sy) + "\"" +
+  return "<polygon points=\"" + Number(x) + "," + Number(y) + " " +
+         Number(bx + sx) + "," + Number(by + sy) + " " + Number(bx - sx) + "," +
+         Number(by - sy) + "\"" +
          (broken ? " class=\"broken-head\"" : " class=\"head\"") + "/>";
 }
 
@@ -64,7 +66,7 @@ std::string Label(int x, int y, const std::string& text, int& right) {
       kCharacterWidth * static_cast<int>(model::Columns(text)) / 2 + 2;
   x = std::max(x, half);
   right = std::max(right, x + half);
-  return "<text x=\"" + N(x) + "\" y=\"" + N(y) +
+  return "<text x=\"" + Number(x) + "\" y=\"" + Number(y) +
          "\" class=\"link\" text-anchor=\"middle\">" + Escaped(text) +
          "</text>";
 }
@@ -112,95 +114,126 @@ std::optional<std::size_t> Drawn(const model::Sketch& sketch, long long link) {
   return std::nullopt;
 }
 
-std::string Svg(const model::Sketch& sketch) {
-  const Layout layout = LaidOut(sketch);
-  // Room above the boxes only for a next that is not as it should be.
-  bool next_broken = false;
-  for (std::size_t i = 0; i < sketch.elements.size(); ++i) {
-    next_broken = next_broken || !model::NextAsItShould(sketch, i);
+// A drawing being made: where its rows are, and its parts so far.
+struct Drawing {
+  const model::Sketch& sketch;
+  Layout layout;
+  int top = kMargin;  // of the boxes
+  std::string boxes{};
+  std::string arrows{};  // the links as they should be
+  std::string broken{};  // the others, with their words
+  int depth = 0;         // of the broken previous links drawn so far
+  int right = 0;         // how far the words reach
+};
+
+void DrawBox(Drawing& drawing, std::size_t at) {
+  const model::Sketch::Element& element = drawing.sketch.elements[at];
+  const int x = drawing.layout.x[at];
+  const bool current =
+      drawing.sketch.current == static_cast<long long>(element.index);
+  drawing.boxes += "<rect x=\"" + Number(x) + "\" y=\"" + Number(drawing.top) +
+                   "\" width=\"" + Number(kBoxWidth) + "\" height=\"" +
+                   Number(kBoxHeight) + "\" class=\"" +
+                   (current ? "node current" : "node") + "\"/>";
+  drawing.boxes += "<text x=\"" + Number(x + 6) + "\" y=\"" +
+                   Number(drawing.top + 14) + "\" class=\"index\">" +
+                   std::to_string(element.index + 1) + "." +
+                   (current ? " aktuális" : "") + "</text>";
+  drawing.boxes += "<text x=\"" + Number(x + kBoxWidth / 2) + "\" y=\"" +
+                   Number(drawing.top + 34) +
+                   "\" class=\"value\" text-anchor=\"middle\">" +
+                   Escaped(BoxText(element.text)) + "</text>";
+}
+
+// A next as it should be is an arrow to the right, to the next box or the
+// gap before it, or nothing at the end; any other leads back along the
+// top to the box it names, or is a stub with its words.
+void DrawNext(Drawing& drawing, std::size_t at) {
+  const model::Sketch& sketch = drawing.sketch;
+  const model::Sketch::Element& element = sketch.elements[at];
+  const int x = drawing.layout.x[at];
+  const int top = drawing.top;
+  const int y = top + 15;
+  if (model::NextAsItShould(sketch, at)) {
+    if (element.next < 0) return;
+    const int to = x + kBoxWidth + kSpace;
+    drawing.arrows +=
+        Line(x + kBoxWidth, y, to - 1, y, false) + Head(to, y, 1, 0, false);
+    return;
   }
-  const int top = next_broken ? 44 : kMargin;
-  const int next_y = top + 15;
-  const int previous_y = top + 31;
-  const int bottom = top + kBoxHeight;
-  std::string boxes;
-  std::string arrows;
-  std::string broken;
-  int depth = 0;  // of the broken previous links drawn so far
-  int right = layout.width;
+  const std::string words = "next" + Leads(element.next, element.index);
+  if (const auto target = Drawn(sketch, element.next)) {
+    const int from = x + kBoxWidth / 2 + 12;
+    const int to = drawing.layout.x[*target] + kBoxWidth / 2 - 12;
+    drawing.broken +=
+        "<path d=\"M" + Number(from) + "," + Number(top) + " C" + Number(from) +
+        ",14 " + Number(to) + ",14 " + Number(to) + "," + Number(top - 1) +
+        "\" class=\"broken\"/>" + Head(to, top, 0, 1, true) +
+        Label((from + to) / 2, 10, words + " (kör)", drawing.right);
+    return;
+  }
+  const int to = x + kBoxWidth + kSpace / 2;
+  drawing.broken += Line(x + kBoxWidth, y, to, top - 18, true) +
+                    Label(to, top - 22, words, drawing.right);
+}
+
+// A previous as it should be is an arrow to the left, or nothing at the
+// start; any other leads below the boxes to the box it names, each a row
+// lower than the last, or is a stub with its words.
+void DrawPrevious(Drawing& drawing, std::size_t at) {
+  const model::Sketch& sketch = drawing.sketch;
+  const model::Sketch::Element& element = sketch.elements[at];
+  const int x = drawing.layout.x[at];
+  if (model::PreviousAsItShould(sketch, at)) {
+    if (element.previous < 0) return;
+    const int y = drawing.top + 31;
+    drawing.arrows += Line(x, y, x - kSpace + 1, y, false) +
+                      Head(x - kSpace, y, -1, 0, false);
+    return;
+  }
+  const int bottom = drawing.top + kBoxHeight;
+  const int low = bottom + 16 + kDepth * drawing.depth++;
+  const std::string words = "previous" + Leads(element.previous, element.index);
+  const int from = x + kBoxWidth / 2 - 12;
+  if (const auto target = Drawn(sketch, element.previous)) {
+    const int to = drawing.layout.x[*target] + kBoxWidth / 2 + 12;
+    drawing.broken += "<path d=\"M" + Number(from) + "," + Number(bottom) +
+                      " C" + Number(from) + "," + Number(low) + " " +
+                      Number(to) + "," + Number(low) + " " + Number(to) + "," +
+                      Number(bottom + 1) + "\" class=\"broken\"/>" +
+                      Head(to, bottom, 0, -1, true) +
+                      Label((from + to) / 2, low + 12, words, drawing.right);
+    return;
+  }
+  drawing.broken += Line(from, bottom, from, low, true) +
+                    Label(from, low + 12, words, drawing.right);
+}
+
+std::string Svg(const model::Sketch& sketch) {
+  Drawing drawing{sketch, LaidOut(sketch)};
+  drawing.right = drawing.layout.width;
+  // Room above the boxes only for a next that is not as it should be.
   for (std::size_t i = 0; i < sketch.elements.size(); ++i) {
-    const model::Sketch::Element& element = sketch.elements[i];
-    const int x = layout.x[i];
-    const int middle = x + kBoxWidth / 2;
-    const bool current =
-        sketch.current == static_cast<long long>(element.index);
-    boxes += "<rect x=\"" + N(x) + "\" y=\"" + N(top) + "\" width=\"" +
-             N(kBoxWidth) + "\" height=\"" + N(kBoxHeight) + "\" class=\"" +
-             (current ? "node current" : "node") + "\"/>";
-    boxes += "<text x=\"" + N(x + 6) + "\" y=\"" + N(top + 14) +
-             "\" class=\"index\">" + std::to_string(element.index + 1) + "." +
-             (current ? " aktuális" : "") + "</text>";
-    boxes += "<text x=\"" + N(middle) + "\" y=\"" + N(top + 34) +
-             "\" class=\"value\" text-anchor=\"middle\">" +
-             Escaped(BoxText(element.text)) + "</text>";
-    // A link as it should be is a plain arrow to its neighbour's side, or
-    // nothing where it is empty at an end.
-    if (model::NextAsItShould(sketch, i)) {
-      if (element.next >= 0) {
-        const int to = x + kBoxWidth + kSpace;
-        arrows += Line(x + kBoxWidth, next_y, to - 1, next_y, false) +
-                  Head(to, next_y, 1, 0, false);
-      }
-    } else if (const auto target = Drawn(sketch, element.next)) {
-      // Back along the top to the box it leads to.
-      const int from = middle + 12;
-      const int to = layout.x[*target] + kBoxWidth / 2 - 12;
-      broken +=
-          "<path d=\"M" + N(from) + "," + N(top) + " C" + N(from) + ",14 " +
-          N(to) + ",14 " + N(to) + "," + N(top - 1) + "\" class=\"broken\"/>" +
-          Head(to, top, 0, 1, true) +
-          Label((from + to) / 2, 10,
-                "next" + Leads(element.next, element.index) + " (kör)", right);
-    } else {
-      const int to = x + kBoxWidth + kSpace / 2;
-      broken += Line(x + kBoxWidth, next_y, to, top - 18, true) +
-                Label(to, top - 22, "next" + Leads(element.next, element.index),
-                      right);
-    }
-    if (model::PreviousAsItShould(sketch, i)) {
-      if (element.previous >= 0) {
-        arrows += Line(x, previous_y, x - kSpace + 1, previous_y, false) +
-                  Head(x - kSpace, previous_y, -1, 0, false);
-      }
-      continue;
-    }
-    const int low = bottom + 16 + kDepth * depth++;
-    const std::string words =
-        "previous" + Leads(element.previous, element.index);
-    if (const auto target = Drawn(sketch, element.previous)) {
-      const int from = middle - 12;
-      const int to = layout.x[*target] + kBoxWidth / 2 + 12;
-      broken += "<path d=\"M" + N(from) + "," + N(bottom) + " C" + N(from) +
-                "," + N(low) + " " + N(to) + "," + N(low) + " " + N(to) + "," +
-                N(bottom + 1) + "\" class=\"broken\"/>" +
-                Head(to, bottom, 0, -1, true) +
-                Label((from + to) / 2, low + 12, words, right);
-    } else {
-      broken += Line(middle - 12, bottom, middle - 12, low, true) +
-                Label(middle - 12, low + 12, words, right);
-    }
+    if (!model::NextAsItShould(sketch, i)) drawing.top = 44;
+  }
+  for (std::size_t i = 0; i < sketch.elements.size(); ++i) {
+    DrawBox(drawing, i);
+    DrawNext(drawing, i);
+    DrawPrevious(drawing, i);
   }
   std::string gaps;
-  for (const int x : layout.gap_x) {
-    gaps += "<text x=\"" + N(x) + "\" y=\"" + N(top + 27) +
+  for (const int x : drawing.layout.gap_x) {
+    gaps += "<text x=\"" + Number(x) + "\" y=\"" + Number(drawing.top + 27) +
             "\" class=\"gap\" text-anchor=\"middle\">…</text>";
   }
-  const int height = bottom + kMargin + (depth == 0 ? 0 : 16 + kDepth * depth);
-  const int width = std::max(layout.width, right + kMargin / 2);
+  const int height = drawing.top + kBoxHeight + kMargin +
+                     (drawing.depth == 0 ? 0 : 16 + kDepth * drawing.depth);
+  const int width = std::max(drawing.layout.width, drawing.right + kMargin / 2);
   return "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" width=\"" +
-         N(width) + "\" height=\"" + N(height) + "\" viewBox=\"0 0 " +
-         N(width) + " " + N(height) + "\"><title>" + Escaped(sketch.title) +
-         "</title>" + boxes + gaps + arrows + broken + "</svg>";
+         Number(width) + "\" height=\"" + Number(height) + "\" viewBox=\"0 0 " +
+         Number(width) + " " + Number(height) + "\"><title>" +
+         Escaped(sketch.title) + "</title>" + drawing.boxes + gaps +
+         drawing.arrows + drawing.broken + "</svg>";
 }
 
 }  // namespace
