@@ -22,6 +22,28 @@ constexpr std::size_t kBoxCharacters = 8;
 // A coordinate as SVG takes it.
 std::string Number(int value) { return std::to_string(value); }
 
+// ` name="value"`, the value one of this file's own or escaped.
+std::string Attribute(std::string_view name, std::string_view value) {
+  return " " + std::string(name) + "=\"" + std::string(value) + "\"";
+}
+std::string Attribute(std::string_view name, int value) {
+  return Attribute(name, Number(value));
+}
+
+// A text of the drawing at (x, y), `content` escaped already.
+std::string Text(int x, int y, std::string_view kind, bool centred,
+                 const std::string& content) {
+  return "<text" + Attribute("x", x) + Attribute("y", y) +
+         Attribute("class", kind) +
+         (centred ? Attribute("text-anchor", "middle") : "") + ">" + content +
+         "</text>";
+}
+
+// A dashed curve of a broken link.
+std::string BrokenPath(const std::string& path) {
+  return "<path" + Attribute("d", path) + Attribute("class", "broken") + "/>";
+}
+
 // The element's text as its box shows it: quoted, cut after a few
 // characters, every control character a "?".
 std::string BoxText(std::string_view text) {
@@ -41,9 +63,9 @@ std::string BoxText(std::string_view text) {
 }
 
 std::string Line(int x1, int y1, int x2, int y2, bool broken) {
-  return "<line x1=\"" + Number(x1) + "\" y1=\"" + Number(y1) + "\" x2=\"" +
-         Number(x2) + "\" y2=\"" + Number(y2) + "\"" +
-         (broken ? " class=\"broken\"" : "") + "/>";
+  return "<line" + Attribute("x1", x1) + Attribute("y1", y1) +
+         Attribute("x2", x2) + Attribute("y2", y2) +
+         (broken ? Attribute("class", "broken") : "") + "/>";
 }
 
 // An arrow's head at (x, y), pointing along (dx, dy), one of them 0.
@@ -52,10 +74,11 @@ std::string Head(int x, int y, int dx, int dy, bool broken) {
   const int by = y - 7 * dy;
   const int sx = 4 * dy;
   const int sy = 4 * dx;
-  return "<polygon points=\"" + Number(x) + "," + Number(y) + " " +
-         Number(bx + sx) + "," + Number(by + sy) + " " + Number(bx - sx) + "," +
-         Number(by - sy) + "\"" +
-         (broken ? " class=\"broken-head\"" : " class=\"head\"") + "/>";
+  return "<polygon" +
+         Attribute("points", Number(x) + "," + Number(y) + " " +
+                                 Number(bx + sx) + "," + Number(by + sy) + " " +
+                                 Number(bx - sx) + "," + Number(by - sy)) +
+         Attribute("class", broken ? "broken-head" : "head") + "/>";
 }
 
 // A link's words centred at `x`, moved right where they would start left of
@@ -66,9 +89,7 @@ std::string Label(int x, int y, const std::string& text, int& right) {
       kCharacterWidth * static_cast<int>(model::Columns(text)) / 2 + 2;
   x = std::max(x, half);
   right = std::max(right, x + half);
-  return "<text x=\"" + Number(x) + "\" y=\"" + Number(y) +
-         "\" class=\"link\" text-anchor=\"middle\">" + Escaped(text) +
-         "</text>";
+  return Text(x, y, "link", true, Escaped(text));
 }
 
 // Where a link that is not as it should be leads, in words.
@@ -131,18 +152,15 @@ void DrawBox(Drawing& drawing, std::size_t at) {
   const int x = drawing.layout.x[at];
   const bool current =
       drawing.sketch.current == static_cast<long long>(element.index);
-  drawing.boxes += "<rect x=\"" + Number(x) + "\" y=\"" + Number(drawing.top) +
-                   "\" width=\"" + Number(kBoxWidth) + "\" height=\"" +
-                   Number(kBoxHeight) + "\" class=\"" +
-                   (current ? "node current" : "node") + "\"/>";
-  drawing.boxes += "<text x=\"" + Number(x + 6) + "\" y=\"" +
-                   Number(drawing.top + 14) + "\" class=\"index\">" +
-                   std::to_string(element.index + 1) + "." +
-                   (current ? " aktuális" : "") + "</text>";
-  drawing.boxes += "<text x=\"" + Number(x + kBoxWidth / 2) + "\" y=\"" +
-                   Number(drawing.top + 34) +
-                   "\" class=\"value\" text-anchor=\"middle\">" +
-                   Escaped(BoxText(element.text)) + "</text>";
+  drawing.boxes += "<rect" + Attribute("x", x) + Attribute("y", drawing.top) +
+                   Attribute("width", kBoxWidth) +
+                   Attribute("height", kBoxHeight) +
+                   Attribute("class", current ? "node current" : "node") + "/>";
+  drawing.boxes += Text(
+      x + 6, drawing.top + 14, "index", false,
+      std::to_string(element.index + 1) + "." + (current ? " aktuális" : ""));
+  drawing.boxes += Text(x + kBoxWidth / 2, drawing.top + 34, "value", true,
+                        Escaped(BoxText(element.text)));
 }
 
 // A next as it should be is an arrow to the right, to the next box or the
@@ -166,9 +184,10 @@ void DrawNext(Drawing& drawing, std::size_t at) {
     const int from = x + kBoxWidth / 2 + 12;
     const int to = drawing.layout.x[*target] + kBoxWidth / 2 - 12;
     drawing.broken +=
-        "<path d=\"M" + Number(from) + "," + Number(top) + " C" + Number(from) +
-        ",14 " + Number(to) + ",14 " + Number(to) + "," + Number(top - 1) +
-        "\" class=\"broken\"/>" + Head(to, top, 0, 1, true) +
+        BrokenPath("M" + Number(from) + "," + Number(top) + " C" +
+                   Number(from) + ",14 " + Number(to) + ",14 " + Number(to) +
+                   "," + Number(top - 1)) +
+        Head(to, top, 0, 1, true) +
         Label((from + to) / 2, 10, words + " (kör)", drawing.right);
     return;
   }
@@ -197,12 +216,12 @@ void DrawPrevious(Drawing& drawing, std::size_t at) {
   const int from = x + kBoxWidth / 2 - 12;
   if (const auto target = Drawn(sketch, element.previous)) {
     const int to = drawing.layout.x[*target] + kBoxWidth / 2 + 12;
-    drawing.broken += "<path d=\"M" + Number(from) + "," + Number(bottom) +
-                      " C" + Number(from) + "," + Number(low) + " " +
-                      Number(to) + "," + Number(low) + " " + Number(to) + "," +
-                      Number(bottom + 1) + "\" class=\"broken\"/>" +
-                      Head(to, bottom, 0, -1, true) +
-                      Label((from + to) / 2, low + 12, words, drawing.right);
+    drawing.broken +=
+        BrokenPath("M" + Number(from) + "," + Number(bottom) + " C" +
+                   Number(from) + "," + Number(low) + " " + Number(to) + "," +
+                   Number(low) + " " + Number(to) + "," + Number(bottom + 1)) +
+        Head(to, bottom, 0, -1, true) +
+        Label((from + to) / 2, low + 12, words, drawing.right);
     return;
   }
   drawing.broken += Line(from, bottom, from, low, true) +
@@ -223,17 +242,17 @@ std::string Svg(const model::Sketch& sketch) {
   }
   std::string gaps;
   for (const int x : drawing.layout.gap_x) {
-    gaps += "<text x=\"" + Number(x) + "\" y=\"" + Number(drawing.top + 27) +
-            "\" class=\"gap\" text-anchor=\"middle\">…</text>";
+    gaps += Text(x, drawing.top + 27, "gap", true, "…");
   }
   const int height = drawing.top + kBoxHeight + kMargin +
                      (drawing.depth == 0 ? 0 : 16 + kDepth * drawing.depth);
   const int width = std::max(drawing.layout.width, drawing.right + kMargin / 2);
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" width=\"" +
-         Number(width) + "\" height=\"" + Number(height) + "\" viewBox=\"0 0 " +
-         Number(width) + " " + Number(height) + "\"><title>" +
-         Escaped(sketch.title) + "</title>" + drawing.boxes + gaps +
-         drawing.arrows + drawing.broken + "</svg>";
+  return "<svg" + Attribute("xmlns", "http://www.w3.org/2000/svg") +
+         Attribute("role", "img") + Attribute("width", width) +
+         Attribute("height", height) +
+         Attribute("viewBox", "0 0 " + Number(width) + " " + Number(height)) +
+         "><title>" + Escaped(sketch.title) + "</title>" + drawing.boxes +
+         gaps + drawing.arrows + drawing.broken + "</svg>";
 }
 
 }  // namespace

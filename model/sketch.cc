@@ -99,7 +99,7 @@ Sketch SketchOfModel(const ModelList& list) {
 bool NextAsItShould(const Sketch& sketch, std::size_t at) {
   const Sketch::Element& element = sketch.elements[at];
   return element.index + 1 < sketch.length
-             ? element.next == static_cast<long long>(element.index + 1)
+             ? element.next == static_cast<long long>(element.index) + 1
              : element.next == kLinkEmpty;
 }
 
