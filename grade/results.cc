@@ -6,6 +6,8 @@
 #include <cmath>
 #include <utility>
 
+#include "model/picture.h"
+
 namespace grade {
 namespace {
 
@@ -15,49 +17,6 @@ constexpr std::array<std::string_view, 4> kVerdictWords = {
     "notrun", "holds", "fails", "unfinished"};
 constexpr std::array<std::string_view, 6> kDeepWords = {
     "notrun", "agrees", "differs", "crashed", "hung", "failed"};
-
-// A field's value on one line: backslashes, line ends and carriage
-// returns escaped.
-std::string OneLine(std::string_view value) {
-  std::string out;
-  for (const char c : value) {
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::optional<std::string> FromOneLine(std::string_view value) {
-  std::string out;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] != '\\') {
-      out += value[i];
-      continue;
-    }
-    if (++i == value.size()) return std::nullopt;
-    switch (value[i]) {
-      case '\\':
-        out += '\\';
-        break;
-      case 'n':
-        out += '\n';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      default:
-        return std::nullopt;
-    }
-  }
-  return out;
-}
 
 template <std::size_t n>
 std::optional<std::size_t> IndexOf(const std::array<std::string_view, n>& words,
@@ -98,7 +57,7 @@ std::vector<std::string> Shard(std::vector<std::string> folders,
 std::string ResultsFile(std::span<const FolderResult> results) {
   std::string out = std::string(kHeader) + "\n";
   for (const FolderResult& result : results) {
-    out += "folder " + OneLine(result.folder) + "\n";
+    out += "folder " + model::OneLine(result.folder) + "\n";
     out += "built " + std::string(result.built ? "1" : "0") + "\n";
     out += "timed_out " + std::string(result.timed_out ? "1" : "0") + "\n";
     out += "verdicts";
@@ -110,7 +69,7 @@ std::string ResultsFile(std::span<const FolderResult> results) {
            std::string(kDeepWords[static_cast<std::size_t>(result.deep)]) +
            "\n";
     for (const auto& [name, field] : kTexts) {
-      out += std::string(name) + " " + OneLine(result.*field) + "\n";
+      out += std::string(name) + " " + model::OneLine(result.*field) + "\n";
     }
     out += "milliseconds " +
            std::to_string(std::llround(result.seconds * 1000)) + "\nend\n";
@@ -137,7 +96,7 @@ std::optional<std::vector<FolderResult>> ReadResults(std::string_view text) {
         space == std::string_view::npos ? "" : line.substr(space + 1);
     if (key == "folder") {
       if (open) return std::nullopt;
-      const std::optional<std::string> folder = FromOneLine(value);
+      const std::optional<std::string> folder = model::FromOneLine(value);
       if (!folder || folder->empty()) return std::nullopt;
       open.emplace();
       open->folder = *folder;
@@ -176,7 +135,7 @@ std::optional<std::vector<FolderResult>> ReadResults(std::string_view text) {
       const auto* const field = std::ranges::find(
           kTexts, key, &std::pair<std::string_view, TextField>::first);
       if (field == kTexts.end()) return std::nullopt;
-      const std::optional<std::string> text_value = FromOneLine(value);
+      const std::optional<std::string> text_value = model::FromOneLine(value);
       if (!text_value) return std::nullopt;
       (*open).*(field->second) = *text_value;
     }

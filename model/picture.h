@@ -66,6 +66,11 @@ std::size_t Columns(std::string_view text);
 std::string JoinedLines(const std::vector<std::string>& lines);
 std::vector<std::string> SplitLines(std::string_view text);
 
+// `text` on one line of a file: backslashes, line ends and carriage
+// returns escaped; and back, nothing where an escape is none of those.
+std::string OneLine(std::string_view text);
+std::optional<std::string> FromOneLine(std::string_view line);
+
 }  // namespace model
 
 #endif  // LISTCHECK_MODEL_PICTURE_H_

@@ -9,48 +9,6 @@
 namespace model {
 namespace {
 
-// A text on one line: backslashes and line ends escaped.
-std::string Escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::optional<std::string> Unescaped(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      out += text[i];
-      continue;
-    }
-    if (++i == text.size()) return std::nullopt;
-    switch (text[i]) {
-      case '\\':
-        out += '\\';
-        break;
-      case 'n':
-        out += '\n';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      default:
-        return std::nullopt;
-    }
-  }
-  return out;
-}
-
 // The next word of `line`, taken off it.
 std::string_view Word(std::string_view& line) {
   const std::size_t end = std::min(line.find(' '), line.size());
@@ -118,11 +76,11 @@ std::string SketchLines(const std::vector<Sketch>& sketches) {
            std::to_string(sketch.current) + " " + std::to_string(sketch.count) +
            " " + std::to_string(sketch.error ? 1 : 0) + " " +
            std::to_string(sketch.open_place ? 1 : 0) + " " +
-           Escaped(sketch.title) + "\n";
+           OneLine(sketch.title) + "\n";
     for (const Sketch::Element& element : sketch.elements) {
       out += "element " + std::to_string(element.index) + " " +
              std::to_string(element.next) + " " +
-             std::to_string(element.previous) + " " + Escaped(element.text) +
+             std::to_string(element.previous) + " " + OneLine(element.text) +
              "\n";
     }
   }
@@ -145,7 +103,7 @@ std::optional<std::vector<Sketch>> SketchesOf(std::string_view lines) {
           !ReadFlag(line, sketch.open_place)) {
         return std::nullopt;
       }
-      std::optional<std::string> title = Unescaped(line);
+      std::optional<std::string> title = FromOneLine(line);
       if (!title) return std::nullopt;
       sketch.title = std::move(*title);
     } else if (kind == "element" && !sketches.empty()) {
@@ -154,7 +112,7 @@ std::optional<std::vector<Sketch>> SketchesOf(std::string_view lines) {
           !ReadNumber(line, element.previous)) {
         return std::nullopt;
       }
-      std::optional<std::string> text = Unescaped(line);
+      std::optional<std::string> text = FromOneLine(line);
       if (!text) return std::nullopt;
       element.text = std::move(*text);
       sketches.back().elements.push_back(std::move(element));
