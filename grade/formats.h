@@ -54,6 +54,14 @@ std::string Html(std::span<const FolderResult> results,
 std::string GradesCsv(std::span<const FolderResult> results,
                       const Weights& weights, std::string_view modified);
 
+// The grades in the columns of Canvas's gradebook import: "Student",
+// "ID" (Canvas's user id, read off the folder a student's files of
+// Canvas's download were put in: "kissanna_123456"), "Section" (empty) and
+// "listcheck", the points, which Canvas's import lets the teacher match
+// with the assignment. A folder without an id gets its row with it empty.
+std::string CanvasGradesCsv(std::span<const FolderResult> results,
+                            const Weights& weights);
+
 // Markdown for a CI job's page (GitHub's step summary, GitLab's job log):
 // the count, the table, and for each folder that failed why, with the
 // deep check's report or the build's end as it is on a terminal.

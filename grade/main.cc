@@ -8,7 +8,7 @@
 //   listcheck-grade [--jobs N] [--timeout SECONDS] [--junit FILE]
 //                   [--json FILE-OR-FOLDER] [--points B,1,2,3,5,D]
 //                   [--html FILE] [--markdown FILE] [--grades FILE]
-//                   [--work FOLDER]
+//                   [--canvas-grades FILE] [--work FOLDER]
 //                   FOLDER...
 //
 // Exit status: 0 when every folder was built and every check holds, 1 when
@@ -40,6 +40,7 @@
 #endif
 
 #include "fence/child.h"
+#include "grade/canvas.h"
 #include "grade/formats.h"
 #include "grade/grade.h"
 #include "grade/previous.h"
@@ -58,7 +59,8 @@ constexpr std::string_view kUsage =
     "használat: listcheck-grade [--jobs N] [--timeout MP] [--junit FÁJL]\n"
     "                           [--json FÁJL-VAGY-MAPPA] [--points P,...]\n"
     "                           [--html FÁJL] [--markdown FÁJL]\n"
-    "                           [--grades FÁJL] [--previous ÚT] [--shard I/N]\n"
+    "                           [--grades FÁJL] [--canvas-grades FÁJL]\n"
+    "                           [--previous ÚT] [--shard I/N]\n"
     "                           [--results FÁJL]\n"
     "                           [--work MAPPA]\n"
     "                           [--memory MIB] [--header NÉV]\n"
@@ -81,6 +83,9 @@ constexpr std::string_view kUsage =
     "                 minden hibás mappa jelentése\n"
     "  --grades FÁJL  a pontok CSV-ben, a Moodle offline értékelőlapjának\n"
     "                 oszlopaival, a feltöltéshez\n"
+    "  --canvas-grades FÁJL\n"
+    "                 a pontok CSV-ben, a Canvas jegyimportjának\n"
+    "                 oszlopaival (Student, ID, Section, listcheck)\n"
     "  --previous ÚT  egy korábbi futás --json kimenete: a táblázat és az\n"
     "                 oldal megmondja, mely mappa javult, romlott el\n"
     "  --shard I/N    a mappák N egyenlő részéből (név szerint) csak az\n"
@@ -113,6 +118,7 @@ struct Options {
   std::string html;
   std::string markdown;
   std::string grades;
+  std::string canvas_grades;
   std::string previous;
   std::string results;          // --results
   std::size_t shard_index = 0;  // --shard I/N, from 1; 0: every folder
@@ -179,6 +185,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& words) {
       options.markdown = value;
     } else if (word == "--grades" && !value.empty()) {
       options.grades = value;
+    } else if (word == "--canvas-grades" && !value.empty()) {
+      options.canvas_grades = value;
     } else if (word == "--previous" && !value.empty()) {
       options.previous = value;
     } else if (word == "--results" && !value.empty()) {
@@ -294,69 +302,94 @@ std::string JudgeBesideThis() {
   return "";
 }
 
-// The folders of a class given as one archive (a course system's "download
-// all submissions"): unpacked into the work folder, then the folders in it,
-// below the one folder that wraps them all.
-std::vector<std::string> SubmissionsIn(std::filesystem::path root) {
-  const auto listed = [](const std::filesystem::path& folder, bool& files) {
-    std::vector<std::filesystem::path> below;
-    std::error_code error;
-    files = false;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(folder, error)) {
-      if (utf8::Text(entry.path().filename()).starts_with('.')) continue;
-      if (entry.is_directory(error)) {
-        below.push_back(entry.path());
-      } else {
-        files = true;
-      }
+// The folders in `folder`, by name, but hidden ones; `files` says whether
+// it holds anything else.
+std::vector<std::filesystem::path> FoldersBelow(
+    const std::filesystem::path& folder, bool& files) {
+  std::vector<std::filesystem::path> below;
+  std::error_code error;
+  files = false;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (utf8::Text(entry.path().filename()).starts_with('.')) continue;
+    if (entry.is_directory(error)) {
+      below.push_back(entry.path());
+    } else {
+      files = true;
     }
-    std::ranges::sort(below);
-    return below;
-  };
-  bool files = false;
-  std::vector<std::filesystem::path> below = listed(root, files);
-  while (below.size() == 1 && !files) {
-    root = below.front();
-    below = listed(root, files);
   }
-  std::vector<std::string> folders(below.size());
-  std::ranges::transform(
-      below, folders.begin(),
-      [](const std::filesystem::path& folder) { return utf8::Text(folder); });
-  return folders;
+  std::ranges::sort(below);
+  return below;
 }
 
-// The folders to grade: those given, with each archive among them taken
-// for the class it holds; nullopt where an archive is refused, said on
-// standard error.
+std::vector<std::string> Texts(
+    const std::vector<std::filesystem::path>& paths) {
+  std::vector<std::string> texts(paths.size());
+  std::ranges::transform(paths, texts.begin(), utf8::Text);
+  return texts;
+}
+
+// The folders of a class given as one archive (a course system's "download
+// all submissions"), unpacked into the work folder: those below the one
+// folder that wraps them all, or, for Canvas's download of files side by
+// side, a folder made in `canvas` for each student.
+std::vector<std::string> SubmissionsIn(std::filesystem::path root,
+                                       const std::filesystem::path& canvas,
+                                       std::string& why) {
+  bool files = false;
+  std::vector<std::filesystem::path> below = FoldersBelow(root, files);
+  while (below.size() == 1 && !files) {
+    root = below.front();
+    below = FoldersBelow(root, files);
+  }
+  if (below.empty() && grade::CanvasFolders(root, canvas, why)) {
+    below = FoldersBelow(canvas, files);
+  }
+  return Texts(below);
+}
+
+// The folders to grade: those given, with each archive among them, and
+// each folder of Canvas's download, taken for the class it holds; nullopt
+// where an archive is refused, said on standard error.
 std::optional<std::vector<std::string>> ClassFolders(
     const std::vector<std::string>& given, const std::string& work) {
   // A class's uploads together: far more than one student's.
   constexpr kit::UnpackLimits kClassLimits = {std::uint64_t{4} << 30, 200000};
   std::vector<std::string> folders;
+  const auto refused = [](const std::string& why) {
+    utf8::Write(stderr, "listcheck-grade: " + why + "\n");
+    return std::nullopt;
+  };
   for (std::size_t i = 0; i < given.size(); ++i) {
     const std::filesystem::path path = utf8::Path(given[i]);
+    const std::filesystem::path canvas =
+        utf8::Path(work) / ("canvas-" + std::to_string(i + 1));
+    std::string why;
     std::error_code error;
     if (!kit::IsArchive(path) ||
         !std::filesystem::is_regular_file(path, error)) {
-      folders.push_back(given[i]);
+      if (std::filesystem::is_directory(path, error) &&
+          grade::CanvasFolders(path, canvas, why)) {
+        if (!why.empty()) return refused(why);
+        bool files = false;
+        std::ranges::copy(Texts(FoldersBelow(canvas, files)),
+                          std::back_inserter(folders));
+      } else {
+        folders.push_back(given[i]);
+      }
       continue;
     }
     const std::filesystem::path into =
         utf8::Path(work) / ("class-" + std::to_string(i + 1));
-    if (const std::string why = kit::Unpack(path, into, kClassLimits);
-        !why.empty()) {
-      utf8::Write(stderr, "listcheck-grade: " + why + "\n");
-      return std::nullopt;
+    if (why = kit::Unpack(path, into, kClassLimits); !why.empty()) {
+      return refused(why);
     }
-    const std::vector<std::string> submissions = SubmissionsIn(into);
+    const std::vector<std::string> submissions =
+        SubmissionsIn(into, canvas, why);
+    if (!why.empty()) return refused(why);
     if (submissions.empty()) {
       const std::string name = utf8::Text(path.filename());
-      utf8::Write(stderr, "listcheck-grade: " +
-                              std::string(model::ArticleBefore(name)) + " " +
-                              name + " nem tart mappát\n");
-      return std::nullopt;
+      return refused(std::string(model::ArticleBefore(name)) + " " + name +
+                     " nem tart mappát");
     }
     std::ranges::copy(submissions, std::back_inserter(folders));
   }
@@ -413,6 +446,10 @@ bool WriteClassFiles(const Options& options,
   if (!options.grades.empty()) {
     written &= WriteWhole(options.grades,
                           grade::GradesCsv(so_far, options.weights, UtcNow()));
+  }
+  if (!options.canvas_grades.empty()) {
+    written &= WriteWhole(options.canvas_grades,
+                          grade::CanvasGradesCsv(so_far, options.weights));
   }
   if (!options.html.empty()) {
     const grade::Changes changes =

@@ -1,8 +1,10 @@
-// The grades CSV (formats.h): Moodle's offline grading worksheet.
+// The grades CSVs (formats.h): Moodle's offline grading worksheet and
+// Canvas's gradebook import.
 
 #include <string>
 #include <string_view>
 
+#include "grade/canvas.h"
 #include "grade/formats.h"
 
 namespace grade {
@@ -72,6 +74,20 @@ std::string GradesCsv(std::span<const FolderResult> results,
     out += Field(identifier) + "," + Field(participant.name) + "," +
            std::to_string(Points(result, weights)) + "," + most + "," +
            Field(modified) + "," + Field(feedback) + "\r\n";
+  }
+  return out;
+}
+
+std::string CanvasGradesCsv(std::span<const FolderResult> results,
+                            const Weights& weights) {
+  // Canvas takes the columns up to "Section" for the student's, the rest
+  // for assignments; a row "Points Possible" gives their most.
+  std::string out = "Student,ID,Section,listcheck\r\n\"Points Possible\",,," +
+                    std::to_string(MostPoints(weights)) + "\r\n";
+  for (const FolderResult& result : results) {
+    const CanvasStudent student = CanvasStudentOf(BaseName(result.folder));
+    out += Field(student.name) + "," + Field(student.id) + ",," +
+           std::to_string(Points(result, weights)) + "\r\n";
   }
   return out;
 }

@@ -300,6 +300,37 @@ assert [r["Feedback comments"] for r in rows if r["Grade"] == "5"][0].startswith
     "A megszegett szabály: A TakeError"), rows
 PYTHON
 [ "$(ls "$bela")" = lista.zip ] || fail "the class's archive was unpacked beside it"
+# Canvas's download: every student's files side by side, named by Canvas,
+# a folder made for each student in the work folder, and the grades in
+# the columns of Canvas's import.
+canvas=$work/canvas
+mkdir -p "$canvas"
+cp "$student/list.h" "$canvas/kissanna_123456_1001_list.h"
+cp "$student/list.cpp" "$canvas/kissanna_123456_1002_list.cpp"
+printf '<p>nincs lista</p>\n' >"$canvas/szabogabor_LATE_345678_text.html"
+(cd "$canvas" && cmake -E tar cf "$work/canvas.zip" --format=zip .)
+table=$work/canvas.txt
+"$grade" --jobs 2 --work "$work/from_canvas" \
+  --canvas-grades "$work/canvas.csv" "$work/canvas.zip" >"$table"
+expect_row kissanna_123456 "Igaz Igaz Igaz Igaz egyezik"
+expect_row szabogabor_LATE_345678 "– – – – nem fordult le"
+python3 - "$work/canvas.csv" <<'PYTHON' || fail "Canvas's grades: $(cat "$work/canvas.csv")"
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], encoding="utf-8", newline="")))
+assert rows[:2] == [["Student", "ID", "Section", "listcheck"],
+                    ["Points Possible", "", "", "6"]], rows
+assert sorted(rows[2:]) == [["kissanna", "123456", "", "6"],
+                            ["szabogabor", "345678", "", "0"]], rows
+PYTHON
+# The download unpacked and given as a folder: graded the same way, with
+# nothing written beside it.
+rm "$canvas/kissanna_"*
+printf '<a href="x">x</a>\n' >"$canvas/horvathpeter_456789_link.html"
+"$grade" --work "$work/from_canvas_folder" "$canvas" >"$table"
+expect_row szabogabor_LATE_345678 "– – – – nem fordult le"
+expect_row horvathpeter_456789 "– – – – nem fordult le"
+[ "$(ls "$canvas" | wc -l)" = 2 ] ||
+  fail "Canvas's download was written in: $(ls "$canvas")"
 printf 'not an archive\n' >"$work/broken.zip"
 said=$("$grade" "$work/broken.zip" 2>&1 >/dev/null)
 [ $? = 2 ] && [[ $said == "listcheck-grade: a broken.zip nem bontható ki: "* ]] ||
