@@ -8,7 +8,7 @@
 #   cmake -DCXX=... -DCC=... -DDIR=... -DCXX_SOURCES=... -DC_SOURCES=...
 #         -DOBJECT=... -DOUT=... [-DSUPPLIED=...] -P list_warnings.cmake
 # SUPPLIED: the folder of the empty precompiled headers the folder lacks.
-cmake_minimum_required(VERSION 3.25)
+cmake_minimum_required(VERSION 3.22)
 set(said "")
 set(includes -I "${DIR}")
 if(SUPPLIED)

@@ -52,7 +52,7 @@ kit_works() {
     fail "$prefix/bin/listcheck-grade did not grade the example: $out"
   deep_works "$prefix" "${2:-}"
   cat >"$work/outside/CMakeLists.txt" <<'CMAKE'
-cmake_minimum_required(VERSION 3.25)
+cmake_minimum_required(VERSION 3.22)
 project(mine LANGUAGES CXX)
 find_package(listcheck REQUIRED)
 enable_testing()
@@ -200,7 +200,7 @@ dpkg-deb -x "$deb" "$work/unpacked"
 runs_without_terminal "$work/unpacked/usr/bin/listcheck"
 pages_are_clean "$work/unpacked/usr/share/man"
 kit_works "$work/unpacked/usr"
-field Depends | grep -q 'cmake (>= 3.25), g++ (>= 4:11), make' ||
+field Depends | grep -q 'cmake (>= 3.22), g++ (>= 4:11), make' ||
   fail "Depends does not name what the grading command builds with: $(field Depends)"
 lintian_says=$(lintian --fail-on error,warning "$deb" 2>/dev/null) ||
   fail "lintian: $lintian_says"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Gradescope runs this once, as root, when it builds the autograder's
 # image (from /autograder/source): it installs the listcheck package that
-# the autograder's zip carries beside this file. The package is made for Debian 12; choose an
-# image whose CMake is 3.25 or later and whose g++ is 12 or later (Ubuntu
-# 24.04's, for example).
+# the autograder's zip carries beside this file. The package is made for
+# Debian 12; choose an image whose CMake is 3.22 or later and whose g++ is
+# 11 or later (Ubuntu 22.04's or 24.04's).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 shopt -s nullglob
