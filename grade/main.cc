@@ -302,7 +302,7 @@ std::string JudgeBesideThis() {
   return "";
 }
 
-// The folders in `folder`, by name, but hidden ones; `files` says whether
+// The folders in `folder`, by name, except hidden ones; `files` says whether
 // it holds anything else.
 std::vector<std::filesystem::path> FoldersBelow(
     const std::filesystem::path& folder, bool& files) {

@@ -5,7 +5,7 @@
 # schema in tests/grade, and read back), Gradescope's JSON (read back, with
 # points of its own), the page in a real browser, the progress bar on a
 # terminal, a file left valid by a run killed half-way, the class as one
-# archive, and the command line.
+# archive (Moodle's and Canvas's), and the command line.
 #   grade_test.sh SOURCE_DIR LISTCHECK_GRADE
 set -uo pipefail
 source_dir=$(realpath "$1")
