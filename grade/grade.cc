@@ -6,26 +6,15 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "grade/formats.h"
 #include "kit/build.h"
 #include "kit/run.h"
+#include "model/picture.h"
 #include "utf8/paths.h"
 
 namespace grade {
-namespace {
-
-// The first word of `text`, and what follows the space after it.
-std::pair<std::string_view, std::string_view> FirstWord(std::string_view text) {
-  const std::size_t space = text.find(' ');
-  if (space == std::string_view::npos) return {text, {}};
-  return {text.substr(0, space), text.substr(space + 1)};
-}
-
-}  // namespace
-
 void ReadResult(const std::string& file, int status, FolderResult& result) {
   constexpr std::string_view kHeader = "listcheck-deep-result 1\n";
   if (!file.starts_with(kHeader)) {
@@ -38,11 +27,11 @@ void ReadResult(const std::string& file, int status, FolderResult& result) {
     const std::size_t end = std::min(file.find('\n', at), file.size());
     const std::string_view line(file.data() + at, end - at);
     at = end + 1;
-    const auto [key, value] = FirstWord(line);
+    const auto [key, value] = model::FirstWord(line);
     if (key == "axiom") {
       // "N OUTCOME LINE"
-      const auto [number, rest] = FirstWord(value);
-      const auto [outcome, text] = FirstWord(rest);
+      const auto [number, rest] = model::FirstWord(value);
+      const auto [outcome, text] = model::FirstWord(rest);
       for (std::size_t i = 0; i < kAxioms.size(); ++i) {
         if (number != std::to_string(kAxioms[i])) continue;
         if (outcome == "holds") {

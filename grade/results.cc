@@ -90,10 +90,7 @@ std::optional<std::vector<FolderResult>> ReadResults(std::string_view text) {
       if (line != kHeader) return std::nullopt;
       continue;
     }
-    const std::size_t space = line.find(' ');
-    const std::string_view key = line.substr(0, space);
-    const std::string_view value =
-        space == std::string_view::npos ? "" : line.substr(space + 1);
+    const auto [key, value] = model::FirstWord(line);
     if (key == "folder") {
       if (open) return std::nullopt;
       const std::optional<std::string> folder = model::FromOneLine(value);
@@ -112,11 +109,11 @@ std::optional<std::vector<FolderResult>> ReadResults(std::string_view text) {
     } else if (key == "verdicts") {
       std::string_view rest = value;
       for (Verdict& verdict : open->verdicts) {
-        const std::size_t gap = std::min(rest.find(' '), rest.size());
-        const auto word = IndexOf(kVerdictWords, rest.substr(0, gap));
+        const auto [name, after] = model::FirstWord(rest);
+        const auto word = IndexOf(kVerdictWords, name);
         if (!word) return std::nullopt;
         verdict = static_cast<Verdict>(*word);
-        rest.remove_prefix(std::min(gap + 1, rest.size()));
+        rest = after;
       }
       if (!rest.empty()) return std::nullopt;
     } else if (key == "deep") {

@@ -21,6 +21,7 @@
 #endif
 
 #include "kit/unpack.h"
+#include "model/picture.h"
 #include "utf8/paths.h"
 #include "utf8/system.h"
 
@@ -108,13 +109,6 @@ Ran Build(const Kit& kit, const std::string& build,
     ran = RunCommand(command, "", Remaining(deadline));
   }
   return ran;
-}
-
-// The first word of `text`, and what follows the space after it.
-std::pair<std::string_view, std::string_view> FirstWord(std::string_view text) {
-  const std::size_t space = text.find(' ');
-  if (space == std::string_view::npos) return {text, {}};
-  return {text.substr(0, space), text.substr(space + 1)};
 }
 
 // A path that CMake and the compilers take as it is: CMake splits a path at
@@ -277,7 +271,7 @@ FolderSettings ReadFolderSettings(std::string_view text,
       line.remove_prefix(1);
     }
     if (line.empty()) continue;
-    auto [key, value] = FirstWord(line);
+    auto [key, value] = model::FirstWord(line);
     while (value.starts_with(' ') || value.starts_with('\t')) {
       value.remove_prefix(1);
     }

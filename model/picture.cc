@@ -34,6 +34,12 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
+std::pair<std::string_view, std::string_view> FirstWord(std::string_view text) {
+  const std::size_t space = text.find(' ');
+  if (space == std::string_view::npos) return {text, {}};
+  return {text.substr(0, space), text.substr(space + 1)};
+}
+
 std::string OneLine(std::string_view text) {
   std::string out;
   for (const char c : text) {

@@ -2,6 +2,8 @@
 // their texts, the cursor marked with ">", then count and the error flag.
 // The model's list and the implementation's (links.h) are drawn alike, and
 // set side by side where they fit in 80 columns, else one above the other.
+// Also the line form of the judge's files: a text on one line, and a
+// line's first word.
 
 #ifndef LISTCHECK_MODEL_PICTURE_H_
 #define LISTCHECK_MODEL_PICTURE_H_
@@ -10,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/list_model.h"
@@ -70,6 +73,9 @@ std::vector<std::string> SplitLines(std::string_view text);
 // returns escaped; and back, nothing where an escape is none of those.
 std::string OneLine(std::string_view text);
 std::optional<std::string> FromOneLine(std::string_view line);
+
+// The first word of `text`, and what follows the space after it.
+std::pair<std::string_view, std::string_view> FirstWord(std::string_view text);
 
 }  // namespace model
 

@@ -11,9 +11,8 @@ namespace {
 
 // The next word of `line`, taken off it.
 std::string_view Word(std::string_view& line) {
-  const std::size_t end = std::min(line.find(' '), line.size());
-  const std::string_view word = line.substr(0, end);
-  line.remove_prefix(std::min(end + 1, line.size()));
+  const auto [word, rest] = FirstWord(line);
+  line = rest;
   return word;
 }
 
