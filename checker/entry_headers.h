@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "checker/arguments.h"
 #include "checker/checks.h"
 #include "checker/out_of_memory.h"
 #include "checker/report.h"

@@ -1,5 +1,6 @@
 // listcheck: checks the list type's axioms and shows one verdict per axiom.
-// It takes no arguments and reads no files and no environment.
+// It ignores its arguments, but for one that names a folder, and reads no
+// files and no environment.
 
 // All of its headers but the list type's, in the one list that a grading
 // precompiles.
@@ -50,11 +51,9 @@ int Run() {
 
 }  // namespace
 
-int main(int argc, char** /*argv*/) {
-  // A folder named here would not be the list type checked: four verdicts
-  // of the list type built in would read as that folder's.
-  if (argc > 1) {
-    console::WriteErrorLine(checker::kNoArguments);
+int main(int argc, char** argv) {
+  if (checker::NamesAFolder(argc, argv)) {
+    console::WriteErrorLine(checker::kNamesAFolder);
     return 2;
   }
   return Run<undertest::UnderTest>();

@@ -17,11 +17,13 @@ inline constexpr std::string_view kLinePrefix = "A(z) ";
 inline constexpr std::string_view kLineMiddle = ". axi\xA2ma teljes\x81l? = ";
 // The verdicts, indexed by a truth value.
 inline constexpr std::array<std::string_view, 2> TruthText = {"Hamis", "Igaz"};
-// "listcheck: argumentumot nem vár, a vele fordított lista-típust
-// ellenőrzi; egy mappáét: listcheck-grade MAPPA"
-inline constexpr std::string_view kNoArguments =
-    "listcheck: argumentumot nem v\xA0r, a vele ford\xA1tott lista-t\xA1pust "
-    "ellen\x8Brzi; egy mapp\xA0\x82t: listcheck-grade MAPPA";
+// "listcheck: a vele fordított lista-típust ellenőrzi, nem egy mappáét;
+// egy mappáét: listcheck-deep MAPPA vagy listcheck-grade MAPPA", where an
+// argument names a folder.
+inline constexpr std::string_view kNamesAFolder =
+    "listcheck: a vele ford\xA1tott lista-t\xA1pust ellen\x8Brzi, nem egy "
+    "mapp\xA0\x82t; egy mapp\xA0\x82t: listcheck-deep MAPPA vagy "
+    "listcheck-grade MAPPA";
 // "listcheck: nincs elég memória a lista új eleméhez"
 inline constexpr std::string_view kOutOfMemory =
     "listcheck: nincs el\x82g mem\xA2ria a lista \xA3j elem\x82hez";

@@ -238,15 +238,39 @@ case $case_name in
     finish 0
     holds_plain_report "$work/report.txt"
     ;;
-  arguments_refused)
-    # A folder named on the command line is not what the bench checks: no
-    # verdicts, one line that names the command that checks a folder.
-    timeout 10 setsid -w "$listcheck" "$work" </dev/null >"$work/out" 2>"$work/err"
-    status=$?
-    [ "$status" = 2 ] || fail "exit status $status, want 2"
-    [ ! -s "$work/out" ] || fail "it wrote: $(cat "$work/out")"
-    [ "$(cat "$work/err")" = "listcheck: argumentumot nem vár, a vele fordított lista-típust ellenőrzi; egy mappáét: listcheck-grade MAPPA" ] ||
-      fail "it said: $(cat "$work/err")"
+  arguments_ignored)
+    # Arguments left in a launcher or an IDE's run configuration change
+    # nothing: the same screen, the same key wait.
+    start 80 25 - "$listcheck" --help 'foo bar'
+    compare_screen "$(full_screen)"
+    still_waiting
+    tmux send-keys -t test x
+    finish 0
+    : >"$work/a file"
+    while IFS= read -r -d '' words; do
+      eval "set -- $words"
+      timeout 10 setsid -w "$listcheck" "$@" </dev/null >"$work/out" 2>"$work/err"
+      status=$?
+      [ "$status" = 0 ] || fail "[$words]: exit status $status, want 0"
+      holds_plain_report "$work/out"
+      [ ! -s "$work/err" ] || fail "[$words]: it said: $(cat "$work/err")"
+    done < <(printf '%s\0' "--help" "-v" "''" "'ő ű'" "\"$work/a file\"" \
+      "\"$work/missing\"" "\"$work/a file/\"" "-- x y z")
+    ;;
+  arguments_naming_a_folder)
+    # The verdicts of the list type built in would read as the folder's:
+    # none, one line that names the commands that check a folder.
+    mkdir "$work/Kovács Éva"
+    while IFS= read -r -d '' words; do
+      eval "set -- $words"
+      timeout 10 setsid -w "$listcheck" "$@" </dev/null >"$work/out" 2>"$work/err"
+      status=$?
+      [ "$status" = 2 ] || fail "[$words]: exit status $status, want 2"
+      [ ! -s "$work/out" ] || fail "[$words]: it wrote: $(cat "$work/out")"
+      [ "$(cat "$work/err")" = "listcheck: a vele fordított lista-típust ellenőrzi, nem egy mappáét; egy mappáét: listcheck-deep MAPPA vagy listcheck-grade MAPPA" ] ||
+        fail "[$words]: it said: $(cat "$work/err")"
+    done < <(printf '%s\0' "\"$work\"" "\"$work/Kovács Éva\"" . \
+      "--help \"$work/Kovács Éva/\"")
     ;;
   no_terminal)
     timeout 10 setsid -w "$listcheck" </dev/null >"$work/out"

@@ -70,6 +70,18 @@ result_says() {
   [ "$got" = "$2" ] || fail "$1 is '$got', want '$2' ($(cat "$work/result" 2>/dev/null))"
 }
 
+# Runs listcheck.exe with ARGUMENTS..., no console for its streams: its
+# standard input empty, its output to out and its errors to err in the
+# test's folder; waits for its end.
+run_with_arguments() {
+  tmux kill-session -t test 2>/dev/null
+  rm -f "$work/status" "$work/out" "$work/err"
+  start_pane 80 25 - env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+    LANG=C.UTF-8 OUT="$work/out" ERR="$work/err" \
+    sh -c 'exec wine "$0" "$@" </dev/null >"$OUT" 2>"$ERR"' "$listcheck" "$@"
+  wait_for_wine test -e "$work/status" || fail "[$*]: listcheck.exe did not end"
+}
+
 case $case_name in
   screen_and_plain_key)
     start
@@ -158,6 +170,33 @@ case $case_name in
     result_says status 0
     result_says left_in_pipe 10
     holds_plain_report "$work/result.report"
+    ;;
+  arguments_ignored)
+    # Whatever the arguments, the same report and the same exit status.
+    : >"$work/a file"
+    file=$(winepath -w "$work/a file")
+    missing=$(winepath -w "$work/missing")
+    for words in "--help" "-v" "" "ő ű" "$file" "$missing" "$file\\" \
+      "/?"; do
+      run_with_arguments "$words"
+      [ "$(cat "$work/status")" = 0 ] ||
+        fail "[$words]: exit status $(cat "$work/status"), want 0"
+      holds_plain_report "$work/out"
+      [ ! -s "$work/err" ] || fail "[$words]: it said: $(cat "$work/err")"
+    done
+    ;;
+  arguments_naming_a_folder)
+    # A folder's name, ASCII or not, alone or among others: no verdicts.
+    mkdir "$work/Kovács Éva"
+    for words in "$(winepath -w "$work")" "$(winepath -w "$work/Kovács Éva")" \
+      "."; do
+      run_with_arguments -v "$words"
+      [ "$(cat "$work/status")" = 2 ] ||
+        fail "[$words]: exit status $(cat "$work/status"), want 2"
+      [ ! -s "$work/out" ] || fail "[$words]: it wrote: $(cat "$work/out")"
+      tr -d '\r' <"$work/err" | grep -qxF "listcheck: a vele fordított lista-típust ellenőrzi, nem egy mappáét; egy mappáét: listcheck-deep MAPPA vagy listcheck-grade MAPPA" ||
+        fail "[$words]: it said: $(cat "$work/err")"
+    done
     ;;
   code_page_kept)
     # LISTCHECK_EXE is listcheck-grade.exe here: on a console whose output
