@@ -22,6 +22,7 @@
 #include "deep/report.h"
 #include "deep/saved.h"
 #include "deep/search.h"
+#include "deep/wrapped.h"
 #include "fence/child.h"
 #include "kit/build.h"
 #include "kit/run.h"

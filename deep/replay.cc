@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "deep/wrapped.h"
 #include "fence/child.h"
 #include "model/list_model.h"
 #include "model/picture.h"
@@ -805,8 +806,15 @@ std::string ReplayFragment(const model::Program& program,
         difference.step < run.first + run.count) {
       comment += (comment.empty() ? "" : "; ") + DiffersHere(difference);
     }
-    if (!comment.empty()) line += "  // " + comment;
-    out += "  " + line + "\n";
+    // A comment that does not fit beside its call stands above it.
+    if (comment.empty()) {
+      out += "  " + line + "\n";
+    } else if (const std::string beside = "  " + line + "  // " + comment;
+               model::Columns(beside) <= 80) {
+      out += beside + "\n";
+    } else {
+      out += Wrapped(comment, "  // ", "  // ") + "  " + line + "\n";
+    }
   }
   return out;
 }

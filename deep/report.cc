@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "deep/replay.h"
+#include "deep/wrapped.h"
 #include "fence/child.h"
 #include "model/articles.h"
 #include "model/list_model.h"
@@ -98,9 +99,10 @@ std::string Tail(std::string_view output, std::size_t lines) {
 // What differs at the step, as the report and the unsteady report say it.
 std::string Outcome(const model::Program& program,
                     const Difference& difference) {
-  std::string out = model::Capital(model::Numbered(difference.step + 1)) +
-                    " lépésnél (" + StepText(program, difference.step) + ") " +
-                    difference.what + ":\n";
+  std::string out =
+      Wrapped(model::Capital(model::Numbered(difference.step + 1)) +
+              " lépésnél (" + StepText(program, difference.step) + ") " +
+              difference.what + ":");
   if (difference.expected.empty()) {
     out += "  " + difference.actual + "\n";
   } else {
@@ -269,12 +271,11 @@ std::string UnsteadyReport(std::size_t number, std::uint64_t seed,
                            const FoundFault& found,
                            const Invocation& invocation) {
   const model::Program& program = found.fault.program;
-  std::string out =
+  std::string out = Wrapped(
       std::to_string(number) + ". eltérés, " + Where(found) +
-      ", de a lista-típus ugyanarra a programra nem mindig ugyanúgy " +
-      "viselkedik (például inicializálatlan memória, egy " +
-      "összehasonlított cím vagy egy előző programból megmaradt " +
-      "statikus változó miatt).\n";
+      ", de a lista-típus ugyanarra a programra nem mindig ugyanúgy "
+      "viselkedik (például inicializálatlan memória, egy összehasonlított "
+      "cím vagy egy előző programból megmaradt statikus változó miatt).");
   out += "A program (" + std::to_string(program.size()) + " lépés, " +
          FromEmpty(program) + "):\n";
   out += Listing(program);
@@ -332,27 +333,6 @@ std::string SavedLine(const SearchResult& result, std::size_t saved) {
 
 }  // namespace
 
-std::string Wrapped(const std::string& text) {
-  constexpr std::size_t kWidth = 79;
-  std::string out;
-  std::string line;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = std::min(text.find(' ', at), text.size());
-    const std::string word = text.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() &&
-        model::Columns(line) + 1 + model::Columns(word) > kWidth) {
-      out += line + "\n";
-      line = "  ";
-    } else if (!line.empty() && line != "  ") {
-      line += ' ';
-    }
-    line += word;
-  }
-  return out + line + "\n";
-}
-
 std::string SuppliedHeaders(std::string_view supplied) {
   std::string missing;
   std::string out;
@@ -386,9 +366,9 @@ std::string CompilerWarnings(std::string_view said) {
   }
   std::erase_if(lines, [](const std::string& line) { return line.empty(); });
   if (lines.empty()) return "";
-  std::string out =
+  std::string out = Wrapped(
       "A fordító figyelmeztetései a lista-típus forrásaira (optimalizálva, "
-      "-Wall -Wextra):\n";
+      "-Wall -Wextra):");
   for (std::size_t i = 0; i < lines.size() && i < kMostLines; ++i) {
     out += "  " + lines[i] + "\n";
   }
@@ -471,9 +451,11 @@ std::string AgreementReport(std::uint64_t seed, std::size_t programs,
                             std::size_t short_steps, const SearchResult& result,
                             std::size_t saved, bool links_compared) {
   return SavedLine(result, saved) +
-         "listcheck-deep: " + Checked(seed, programs, short_steps, result) +
-         " egyezett a modellel: minden válasz, a hibajelző minden lépés " +
-         "után" + (links_compared ? ", és a láncolás" : "") + ".\n";
+         Wrapped("listcheck-deep: " +
+                 Checked(seed, programs, short_steps, result) +
+                 " egyezett a modellel: minden válasz, a hibajelző minden "
+                 "lépés után" +
+                 (links_compared ? ", és a láncolás" : "") + ".");
 }
 
 std::string FaultsReport(std::uint64_t seed, std::uint64_t programs,
@@ -481,9 +463,9 @@ std::string FaultsReport(std::uint64_t seed, std::uint64_t programs,
                          const wire::Names& names, std::string_view replay_file,
                          const Invocation& invocation) {
   std::string out = SavedLine(result, saved);
-  out += "listcheck-deep: " + std::to_string(result.faults.size()) +
-         " eltérés a modelltől, vagyis attól, amit a lista-típus szabályai " +
-         "adnak.\n";
+  out += Wrapped("listcheck-deep: " + std::to_string(result.faults.size()) +
+                 " eltérés a modelltől, vagyis attól, amit a lista-típus "
+                 "szabályai adnak.");
   for (std::size_t i = 0; i < result.faults.size(); ++i) {
     const FoundFault& found = result.faults[i];
     out += "\n";
@@ -501,8 +483,9 @@ std::string FaultsReport(std::uint64_t seed, std::uint64_t programs,
   }
   out += "\n";
   if (result.faults.size() >= kMaxFaults) {
-    out += "Egy futás legfeljebb " + std::to_string(kMaxFaults) +
-           " különböző eltérést keres: a javításuk után a többi is előjön.\n";
+    out += Wrapped("Egy futás legfeljebb " + std::to_string(kMaxFaults) +
+                   " különböző eltérést keres: a javításuk után a többi is "
+                   "előjön.");
   }
   if (ProgramsOf(result).empty()) return out;
   const std::string file =

@@ -27,15 +27,11 @@ namespace deep {
 // The line that says a list type has no EmptyList of its own.
 inline constexpr std::string_view kNoEmptyListNote =
     "listcheck-deep: a lista-típus fejléce nem deklarál EmptyList-et, ezért "
-    "az üres lista egy érték szerint inicializált List{}.\n";
+    "az\n  üres lista egy érték szerint inicializált List{}.\n";
 
 // `program` as the reports list it: one numbered step a line, indented
 // ("  1. InsertAfter(\"a\")").
 std::string Listing(const model::Program& program);
-
-// `text` in lines of at most 79 columns, broken at spaces, the lines after
-// the first indented by two.
-std::string Wrapped(const std::string& text);
 
 // What differs at the first step of `found` that differs, in one line:
 // "A(z) 2. lépésnél (InsertBefore("a")) a lista-típus összeomlott:

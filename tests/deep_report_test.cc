@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,8 +17,10 @@
 #include "deep/isolation.h"
 #include "deep/links.h"
 #include "deep/replay.h"
+#include "deep/report.h"
 #include "deep/run.h"
 #include "deep/saved.h"
+#include "deep/search.h"
 #include "deep/shrink.h"
 #include "list/list.h"
 #include "model/articles.h"
@@ -825,4 +828,101 @@ TEST(ArticleTest, FollowsTheNumberAsItIsSpoken) {
   EXPECT_EQ(model::ArticleBefore("Őrs.zip"), "az");
   EXPECT_EQ(model::ArticleBefore("5-ös.zip"), "az");
   EXPECT_EQ(model::ArticleBefore("12.zip"), "a");
+}
+
+// The report's own sentences fit an 80-column terminal; a printed command
+// and a line that quotes a text may be longer.
+namespace fits {
+
+bool MayBeLonger(const std::string& line) {
+  const std::size_t start = line.find_first_not_of(' ');
+  const std::string_view text =
+      std::string_view(line).substr(start == std::string::npos ? 0 : start);
+  for (const std::string_view command :
+       {"listcheck-deep ", "g++ ", "Újra: ", "Kezdőérték: "}) {
+    if (text.starts_with(command)) return true;
+  }
+  return line.find('"') != std::string::npos;
+}
+
+void ExpectFits(const std::string& report) {
+  for (const std::string& line : model::SplitLines(report)) {
+    if (MayBeLonger(line)) continue;
+    EXPECT_LE(model::Columns(line), 80u) << line << "\nin:\n" << report;
+  }
+}
+
+deep::FoundFault Steady(Program program, deep::Difference difference,
+                        deep::Phase phase) {
+  deep::FoundFault found;
+  found.index = 6;
+  found.phase = phase;
+  found.short_steps = 4;
+  found.fault.program = std::move(program);
+  found.fault.difference = std::move(difference);
+  return found;
+}
+
+}  // namespace fits
+
+TEST(ReportWidthTest, EveryOwnLineFitsEightyColumns) {
+  const Program flag = {{Operation::kReset, ""},
+                        {Operation::kReadCurrent, ""},
+                        {Operation::kTakeError, ""}};
+  deep::Difference flag_differs{.step = 2,
+                                .what = "a hibajelző a lépés után eltér",
+                                .expected = "törölve",
+                                .actual = "beállítva",
+                                .aspect = deep::Aspect::kFlag};
+  const Program insertion = {{Operation::kReset, ""},
+                             {Operation::kInsertAfter, "a"},
+                             {Operation::kInsertBefore, "b"}};
+  deep::Difference count_differs{
+      .step = 2,
+      .what = "a lista a lépés után eltér",
+      .expected = "",
+      .actual = "a count mező (az elemszám) 1, a modellben 2",
+      .aspect = deep::Aspect::kLinks,
+      .link_fault = model::LinkFault::kCountField};
+  const Program long_one = {{Operation::kReset, ""},
+                            {Operation::kInsertAfter, "a"},
+                            {Operation::kLength, ""}};
+  deep::Difference crashed{.step = 2,
+                           .what = "a lista-típus összeomlott",
+                           .expected = "",
+                           .actual = "memóriahiba (SIGSEGV)",
+                           .failure = deep::Failure::kCrashed};
+  deep::SearchResult result;
+  result.faults = {
+      fits::Steady(flag, flag_differs, deep::Phase::kShort),
+      fits::Steady(insertion, count_differs, deep::Phase::kRandom),
+      fits::Steady(long_one, crashed, deep::Phase::kLong)};
+  deep::FoundFault unsteady =
+      fits::Steady(flag, flag_differs, deep::Phase::kLists);
+  unsteady.kind = deep::FaultKind::kUnsteady;
+  deep::FoundFault lost;
+  lost.kind = deep::FaultKind::kLostCrash;
+  lost.index = 3;
+  lost.last = 9;
+  lost.phase = deep::Phase::kRandom;
+  lost.ending = "memóriahiba (SIGSEGV)";
+  wire::Names names;
+  names.text_shape = undertest::ShapeOf<list::ElementText>();
+  names.empty_list = "EmptyList";
+  names.error_field = names.count_field = names.link_fields = true;
+  names.sources = "list.cc";
+  const deep::Invocation invocation{"listcheck-deep", "/tmp/a/list", ""};
+  fits::ExpectFits(deep::FaultsReport(1, 20000, result, 2, names, "",
+                                      invocation));
+  result.faults = {unsteady, lost};
+  fits::ExpectFits(deep::FaultsReport(1, 20000, result, 0, names,
+                                      "replay.cpp", invocation));
+  result = {};
+  result.short_programs = 20564;
+  result.steps = 614840;
+  result.lists_programs = 2000;
+  result.long_programs = 2;
+  fits::ExpectFits(deep::AgreementReport(1, 20000, 4, result, 12, true));
+  fits::ExpectFits(std::string(deep::kNoEmptyListNote));
+  fits::ExpectFits(deep::CompilerWarnings("list.cc:3:5: warning: x"));
 }

@@ -10,16 +10,18 @@ fail() {
   echo "FAIL: $*"
   failed=1
 }
+# The report's sentences as one line each: its wrapped lines joined.
+unwrapped() { sed -e ':a' -e 'N' -e '$!ba' -e 's/\n  / /g' <<<"$1"; }
 
 out=$("$deep")
 status=$?
 echo "$out"
 [ "$status" = 0 ] || fail "exit status $status, want 0"
-[[ $out == *"mind a 20000 véletlen program"*"egyezett a modellel"* ]] ||
+[[ $(unwrapped "$out") == *"mind a 20000 véletlen program"*"egyezett a modellel"* ]] ||
   fail "no agreement line"
 [ "$("$deep" --seed 9 --programs 50)" = "$("$deep" --seed 9 --programs 50)" ] ||
   fail "two runs with the same seed said different things"
-[[ $("$deep" --seed 9 --programs 50) == *"mind az 50 "*"kezdőérték: 9"* ]] ||
+[[ $(unwrapped "$("$deep" --seed 9 --programs 50)") == *"mind az 50 "*"kezdőérték: 9"* ]] ||
   fail "--seed and --programs were not taken"
 
 # A wrong command line: a line that names the wrong word, then the usage.
@@ -68,11 +70,11 @@ for wrong in "--seed 12345678901234567890" "--programs ''" "--timeout 0"; do
   eval "\"\$deep\" $wrong" >/dev/null 2>&1
   [ $? = 2 ] || fail "'$wrong' was taken"
 done
-[[ $("$deep" --seed 1234567890123456789 --programs 1) == *"mind az 1 véletlen program"*"kezdőérték: 1234567890123456789"* ]] ||
+[[ $(unwrapped "$("$deep" --seed 1234567890123456789 --programs 1)") == *"mind az 1 véletlen program"*"kezdőérték: 1234567890123456789"* ]] ||
   fail "a 19-digit seed and one program were not taken"
 # The default run: seed 1, programs of at most 60 steps; its step total is
 # that of these programs (pinned, as the seed pins them).
-[[ $("$deep" --programs 100) == *"mind a 100 véletlen program (3127 lépés, kezdőérték: 1)"* ]] ||
+[[ $(unwrapped "$("$deep" --programs 100)") == *"mind a 100 véletlen program (3127 lépés, kezdőérték: 1)"* ]] ||
   fail "the default seed's 100 programs do not come to 3127 steps: $("$deep" --programs 100)"
 
 # A long run shows how far it is on a terminal, and wipes it at the end;
@@ -80,9 +82,9 @@ done
 work=$(mktemp -d)
 trap 'tmux -S "$work/tmux.sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 "$deep" --programs 3000 >"$work/file.txt" 2>&1
-# The report's line, then the fence's layers, wrapped.
+# The report's sentence, then the fence's layers, wrapped.
 [ "$(grep -c -v '^  ' "$work/file.txt")" = 2 ] && ! grep -q $'\r' "$work/file.txt" &&
-  [[ $(sed -n 2p "$work/file.txt") == "korlátok: memória 2048 MiB"* ]] ||
+  [[ $(grep -v '^  ' "$work/file.txt" | sed -n 2p) == "korlátok: memória 2048 MiB"* ]] ||
   fail "a run into a file wrote more than its report: $(od -c "$work/file.txt" | head -3)"
 # 300000 programs take about 2 s, and ten times that under the sanitizers.
 tmux -S "$work/tmux.sock" -f /dev/null new-session -d -s deep -x 100 -y 10 \
@@ -97,7 +99,7 @@ for ((tries = 0; tries < 6000; tries++)); do
 done
 [ "$seen" = 1 ] || fail "no progress line on the terminal"
 screen=$(tmux -S "$work/tmux.sock" capture-pane -p -J -t deep)
-[[ $screen == *"mind a 300000 véletlen program"* && $screen != *" / 300000 program"* ]] ||
+[[ $(unwrapped "$screen") == *"mind a 300000 véletlen program"* && $screen != *" / 300000 program"* ]] ||
   fail "the progress line was not wiped: $screen"
 
 # A submission as a course system delivers it: a folder holding only the

@@ -123,6 +123,8 @@ expect_unfinished_on_terminal() {
   screen | grep -qxF "$line" || { screen; fail "the screen lacks '$line'"; }
 }
 
+# The deep report with its wrapped sentences joined, one a line.
+unwrapped_deep() { sed -e ':a' -e 'N' -e '$!ba' -e 's/\n  / /g' "$work/deep.out"; }
 deep() {
   timeout 300 "${run[@]}" "$build_dir/deep/listcheck-deep$exe" "$@" \
     >"$work/deep.out" 2>&1
@@ -145,7 +147,7 @@ run_printed_rerun() {
 expect_deep_agrees() {
   deep --programs 2000
   [ "$(cat "$work/deep.status")" = 0 ] || { cat "$work/deep.out"; fail "deep status $(cat "$work/deep.status"), want 0"; }
-  grep -q "egyezett a modellel" "$work/deep.out" || fail "no agreement line"
+  unwrapped_deep | grep -q "egyezett a modellel" || fail "no agreement line"
 }
 # The deep check reports a failure: status 1 and every given text.
 expect_deep_reports() {
@@ -156,10 +158,11 @@ expect_deep_reports() {
   cat "$work/deep.out"
   [ "$(cat "$work/deep.status")" = 1 ] || fail "deep status $(cat "$work/deep.status"), want 1"
   for text in "$@"; do
-    grep -qF -- "$text" "$work/deep.out" || fail "the deep report lacks '$text'"
+    grep -qF -- "$text" "$work/deep.out" || unwrapped_deep | grep -qF -- "$text" ||
+      fail "the deep report lacks '$text'"
   done
   # Every fault here is steady: the same program fails the same way.
-  ! grep -qF "nem mindig ugyanúgy viselkedik" "$work/deep.out" ||
+  ! unwrapped_deep | grep -qF "nem mindig ugyanúgy viselkedik" ||
     fail "the deep report calls a steady fault unsteady"
 }
 
@@ -526,7 +529,8 @@ case $case_name in
     must_build
     deep --short 2 --programs 100
     cat "$work/deep.out"
-    [ "$(head -n 1 "$work/deep.out")" = "A fordító figyelmeztetései a lista-típus forrásaira (optimalizálva, -Wall -Wextra):" ] ||
+    [ "$(head -n 2 "$work/deep.out")" = "A fordító figyelmeztetései a lista-típus forrásaira (optimalizálva, -Wall
+  -Wextra):" ] ||
       fail "the report does not start with the compiler's warnings"
     grep -q "^  list.cpp:[0-9]*:[0-9]*: warning: .*counted.* \[-Wmaybe-uninitialized\]$" "$work/deep.out" ||
       fail "the warnings lack the local read before it is set"
@@ -643,7 +647,7 @@ CODE
     expect_deep_reports "" \
       "listcheck-deep: a lista-típus az első lépés előtt befejezte a folyamatot: a folyamat kilépett 0 kóddal (exit)." \
       "A lista-típus kimenete:"
-    ! grep -q "egyezett a modellel" "$work/deep.out" || fail "the forged start was believed"
+    ! unwrapped_deep | grep -q "egyezett a modellel" || fail "the forged start was believed"
     ;;
   crash_at_start)  # a null pointer written in a static constructor
     from student
