@@ -30,6 +30,7 @@ int Run() {
         {3, &checker::CheckAxiom3<Implementation>},
         {5, &checker::CheckAxiom5<Implementation>},
     }};
+    undertest::char_array_shape = Implementation::kCharArrayShape;
     checker::InstallOutOfMemoryHandler();
     checker::ShowTitle(checker::kTitle);
     checker::WatchChecks();

@@ -22,6 +22,7 @@
 #include "deep/report.h"
 #include "deep/saved.h"
 #include "deep/search.h"
+#include "deep/text_reading.h"
 #include "deep/wrapped.h"
 #include "fence/child.h"
 #include "kit/build.h"
@@ -476,9 +477,13 @@ int Run(const Options& options) {
                  FirstFault{start.words, "", "", ""});
     return 1;
   }
+  if (runner.isolation.subject.names.text_reading_open) {
+    LearnTextReading(runner);
+  }
   const wire::Subject subject = runner.isolation.subject;
   utf8::Write(stdout,
               CompilerWarnings(WarningsBeside(runner.isolation.server[0])));
+  utf8::Write(stdout, TextReadingLine(subject.names));
   utf8::Write(stdout, SuppliedHeaders(subject.names.supplied));
   if (!subject.has_empty_list) utf8::Write(stdout, kNoEmptyListNote);
   const SearchResult result = FindFaults(runner, search, progress);

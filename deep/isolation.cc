@@ -294,6 +294,15 @@ std::string SanitizerFinding(std::string_view output,
   return words;
 }
 
+void SendReadTexts(Isolation& isolation) {
+  wire::Names& names = isolation.subject.names;
+  if (!isolation.text_reading || !names.text_reading_open) return;
+  names.text_shape = *isolation.text_reading;
+  // A server that cannot take it has died: the next request finds that.
+  static_cast<void>(wire::SendAll(isolation.child.channel,
+                                  wire::EncodeReadTexts(names.text_shape)));
+}
+
 Start StartServer(Isolation& isolation) {
   Start start;
   // A start that fails now and then (seen under Wine on a loaded machine)
@@ -315,6 +324,7 @@ Start StartServer(Isolation& isolation) {
   if (subject) {
     isolation.subject = std::move(*subject);
     start.ready = true;
+    SendReadTexts(isolation);
     return start;
   }
   start.hung = reply == Reply::kTimedOut;

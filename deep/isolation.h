@@ -43,6 +43,9 @@ struct Isolation {
   // Where the list type was seen to put an element whose place the rules
   // leave open: the model's digests follow it.
   model::OpenPlaces places;
+  // How a char array's texts are read, where the judge has learnt it
+  // (text_reading.h): said to every server at its start.
+  std::optional<undertest::TextShape> text_reading;
   // The batches sent and not yet received, with the model's running
   // digests of each program.
   struct Sent {
@@ -97,6 +100,10 @@ std::optional<Difference> RunStepwise(Isolation& isolation,
 // runs one.
 void SendBatch(Isolation& isolation, std::span<const model::Program> programs);
 BatchOutcome ReceiveBatch(Isolation& isolation);
+
+// Tells the running server how to read a char array's texts, as
+// `isolation.text_reading` says, and names them so in its subject.
+void SendReadTexts(Isolation& isolation);
 
 // Ends the running server, if there is one.
 void StopServer(Isolation& isolation);

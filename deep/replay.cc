@@ -68,6 +68,12 @@ std::string TextExpression(const std::string& text, const wire::Names& names) {
   if (names.text_shape == undertest::TextShape::kString) {
     return "ElementText(" + CxxLiteral(text) + ")";
   }
+  // A char array takes a string literal of up to 255 characters and its NUL.
+  if (names.text_shape == undertest::TextShape::kCString) {
+    return "ElementText{" +
+           CxxLiteral(std::string_view(text).substr(0, model::kMaxTextLength)) +
+           "}";
+  }
   if (text.empty()) return "ElementText{}";
   std::string chars;
   // A record holds the first 255 characters, as the server passes them.
@@ -180,6 +186,18 @@ std::string TextHelpers(const wire::Names& names) {
           "      static_cast<unsigned char>(text[0]), sizeof(text) - 1);\n"
           "  return std::string(reinterpret_cast<const char*>(&text[1]), "
           "size);\n";
+      break;
+    case undertest::TextShape::kCString:
+      out +=
+          "  size = std::min(size, sizeof(text) - 1);\n"
+          "  std::memset(text, 0, sizeof(text));\n"
+          "  std::memcpy(text, bytes, size);\n";
+      read +=
+          "  const char* chars = reinterpret_cast<const char*>(&text[0]);\n"
+          "  const void* nul = std::memchr(chars, 0, sizeof(text));\n"
+          "  return std::string(chars, nul == nullptr ? sizeof(text)\n"
+          "      : static_cast<std::size_t>(static_cast<const char*>(nul) - "
+          "chars));\n";
       break;
     case undertest::TextShape::kRecord: {
       const std::string bind =

@@ -279,10 +279,14 @@ FolderSettings ReadFolderSettings(std::string_view text,
       settings.header = std::string(value);
     } else if (key == "namespace" && name(value, false)) {
       settings.list_namespace = std::string(value);
+    } else if (key == "text" &&
+               (value == "length-first" || value == "nul-terminated")) {
+      settings.text = std::string(value);
     } else if (settings.error.empty()) {
       settings.error = std::string(kFolderSettings) + ": \"" +
                        std::string(line) + "\" nem érthető (header NÉV, " +
-                       "namespace NÉV)";
+                       "namespace NÉV, text length-first vagy text " +
+                       "nul-terminated)";
     }
   }
   return settings;
@@ -405,7 +409,7 @@ Ran BuildFolder(const Kit& kit, const std::string& folder,
   const std::string to_build = FolderToBuild(absolute, build, why);
   const FolderSettings settings =
       ReadFolderSettings(WholeFile(utf8::Path(to_build) / kFolderSettings),
-                         {kit.header, kit.list_namespace, ""});
+                         {kit.header, kit.list_namespace, "", ""});
   if (why.empty()) why = settings.error;
   if (!why.empty()) {
     Ran refused;
@@ -424,7 +428,8 @@ Ran BuildFolder(const Kit& kit, const std::string& folder,
       "-DLISTCHECK_LIST_DIR=" + (own ? std::string() : to_build),
       "-DLISTCHECK_PARTS_FROM=" + kit.parts,
       "-DLISTCHECK_LIST_HEADER=" + settings.header,
-      "-DLISTCHECK_LIST_NAMESPACE=" + settings.list_namespace};
+      "-DLISTCHECK_LIST_NAMESPACE=" + settings.list_namespace,
+      "-DLISTCHECK_LIST_TEXT=" + settings.text};
   all.insert(all.end(), options.begin(), options.end());
   return Build(kit, build, all, targets, deadline);
 }

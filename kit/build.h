@@ -32,14 +32,16 @@ struct Kit {
 };
 
 // The file in a submission's folder that names its header and namespace,
-// a setting a line: "header lista.h", "namespace lista"; '#' begins a
-// comment.
+// and how a char array ElementText holds its text, a setting a line:
+// "header lista.h", "namespace lista", "text nul-terminated" (or
+// "text length-first"); '#' begins a comment.
 inline constexpr std::string_view kFolderSettings = "listcheck.conf";
 
 // A folder's own settings: its file's, else the kit's.
 struct FolderSettings {
   std::string header;
   std::string list_namespace;
+  std::string text;   // "", "length-first" or "nul-terminated"
   std::string error;  // a line of the file that could not be taken
 };
 

@@ -58,6 +58,7 @@ namespace serve {
 wire::Subject SubjectUnderTest() {
   wire::Subject subject;
   if constexpr (Complete()) {
+    undertest::char_array_shape = Implementation::kCharArrayShape;
     subject.names = NamesOf<Implementation>();
     subject.has_empty_list = Implementation::kHasEmptyList;
     subject.source_dir = Implementation::kSourceDir;

@@ -312,6 +312,10 @@ wire::Names NamesOf() {
   names.list_namespace = Implementation::kNamespace;
   names.empty_list = Implementation::kEmptyList;
   names.text_shape = undertest::ShapeOf<Text>();
+  if constexpr (undertest::PascalString<Text>) {
+    names.text_shape = undertest::char_array_shape;
+    names.text_reading_open = !Implementation::kCharArrayShapeNamed;
+  }
   if constexpr (undertest::LengthAndCharsRecord<Text>) {
     Text text{};
     names.length_first = static_cast<const void*>(&undertest::LengthOf(text)) <

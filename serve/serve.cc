@@ -154,6 +154,9 @@ std::vector<wire::ObservedAt> ObserveAt(
       case wire::kEnd:
         under_way.End();
         break;
+      case wire::kReadTexts:
+        undertest::char_array_shape = request->shape;
+        break;
       default:
         break;
     }

@@ -10,6 +10,7 @@
 #include <deque>
 #include <optional>
 #include <random>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -137,6 +138,32 @@ TEST(ElementTextsTest, RefusesTextsTheChecksCannotHold) {
   EXPECT_FALSE(undertest::KnownElementText<shapes::ThreeMembers>);
   EXPECT_FALSE(undertest::KnownElementText<int>);
   EXPECT_FALSE(undertest::KnownElementText<char[1]>);  // no room for a text
+}
+
+// A char array read as a C string, as the judge may have learnt it; the
+// setting is the program's, so it is put back.
+class CStringTextTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    undertest::char_array_shape = undertest::TextShape::kCString;
+  }
+  void TearDown() override {
+    undertest::char_array_shape = undertest::TextShape::kPascalString;
+  }
+};
+
+TEST_F(CStringTextTest, HoldsTheCharactersAndTheirNul) {
+  using Text = char[256];
+  ExpectRoundTrips<Text>();
+  ExpectRoundTrips<shapes::PascalString>();
+  const auto full = undertest::MakeText<Text>(std::string(300, 'x'));
+  EXPECT_EQ(full.value[0], 'x');
+  EXPECT_EQ(full.value[254], 'x');
+  EXPECT_EQ(full.value[255], '\0');
+  // A text the list type left without its NUL is the whole array.
+  Text unended;
+  std::memset(unended, 'y', sizeof(unended));
+  EXPECT_EQ(undertest::BytesOf(unended), std::string(256, 'y'));
 }
 
 TEST(ElementTextsTest, AShortRecordKeepsWhatFits) {

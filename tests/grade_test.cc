@@ -64,15 +64,17 @@ struct SettingsCase {
   std::string header;
   std::string list_namespace;
   bool refused;
+  std::string text_reading = "";
 };
 
 class FolderSettingsTest : public testing::TestWithParam<SettingsCase> {};
 
 TEST_P(FolderSettingsTest, TakesPlainNamesOverTheKitsAndRefusesTheRest) {
   const kit::FolderSettings settings =
-      kit::ReadFolderSettings(GetParam().text, {"list.h", "kit", ""});
+      kit::ReadFolderSettings(GetParam().text, {"list.h", "kit", "", ""});
   EXPECT_EQ(settings.header, GetParam().header);
   EXPECT_EQ(settings.list_namespace, GetParam().list_namespace);
+  EXPECT_EQ(settings.text, GetParam().text_reading);
   EXPECT_EQ(!settings.error.empty(), GetParam().refused) << settings.error;
 }
 
@@ -88,7 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "list.h", "kit", true},
         SettingsCase{"AMisspeltKey", "headr lista.h", "list.h", "kit", true},
         SettingsCase{"ANamespaceThatIsNoName", "namespace a;b", "list.h", "kit",
-                     true}),
+                     true},
+        SettingsCase{"NulTerminatedTexts", "text nul-terminated\n", "list.h",
+                     "kit", false, "nul-terminated"},
+        SettingsCase{"LengthFirstTexts", "text  length-first", "list.h", "kit",
+                     false, "length-first"},
+        SettingsCase{"AnotherReading", "text utf-8", "list.h", "kit", true}),
     tests::CaseName());
 
 struct ResultCase {

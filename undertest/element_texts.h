@@ -6,8 +6,10 @@
 // - a record of a length and its characters: an integer and an array of
 //   char or unsigned char, under any names and in either order (members
 //   `length` and `chars` may also sit among others, as list/ writes them);
-// - a Pascal short string: an array of char or unsigned char whose first
-//   byte is the length, followed by the characters;
+// - an array of char or unsigned char, read one of two ways
+//   (char_array_shape): a Pascal short string, whose first byte is the
+//   length, followed by the characters; or a C string, the characters
+//   ended by a NUL;
 // - a string type: constructible from std::string_view or from a
 //   NUL-terminated const char*, and readable as a std::string_view or
 //   through data() and size().
@@ -135,8 +137,15 @@ concept KnownElementText = PascalString<Text> ||
     (std::default_initializable<Text>&& std::copyable<Text> &&
      (LengthAndCharsRecord<Text> || StringText<Text>));
 
-// The three shapes, as the replay writes their texts.
-enum class TextShape { kString, kRecord, kPascalString };
+// The shapes, as the replay writes their texts. A char array is either of
+// the last two.
+enum class TextShape { kString, kRecord, kPascalString, kCString };
+
+// How MakeText and BytesOf take a char array: kPascalString or kCString.
+// One setting for the whole program, as a list type holds all its texts
+// one way: set at its start from the folder's setting, and by the server
+// where the judge has learnt it from the list type's answers.
+inline TextShape char_array_shape = TextShape::kPascalString;
 
 template <KnownElementText Text>
 constexpr TextShape ShapeOf() {
@@ -178,6 +187,10 @@ TextBox<Text> MakeText(std::string_view bytes) {
     TextBox<Text> box;
     // cppcheck-suppress compareBoolExpressionWithInt ; a template argument
     const std::size_t length = AtMost(wanted, std::extent_v<Text> - 1);
+    if (char_array_shape == TextShape::kCString) {
+      std::memcpy(&box.value[0], bytes.data(), length);  // the rest is NUL
+      return box;
+    }
     box.value[0] = static_cast<std::remove_extent_t<Text>>(length);
     std::memcpy(&box.value[1], bytes.data(), length);
     return box;
@@ -204,6 +217,15 @@ TextBox<Text> MakeText(std::string_view bytes) {
 template <KnownElementText Text>
 std::string_view BytesOf(const Text& text) {
   if constexpr (PascalString<Text>) {
+    if (char_array_shape == TextShape::kCString) {
+      // Up to the NUL, or the whole array where the list type wrote none.
+      const char* chars = reinterpret_cast<const char*>(&text[0]);
+      const void* nul = std::memchr(chars, '\0', std::extent_v<Text>);
+      return std::string_view(
+          chars, nul == nullptr ? std::extent_v<Text>
+                                : static_cast<std::size_t>(
+                                      static_cast<const char*>(nul) - chars));
+    }
     // cppcheck-suppress compareBoolExpressionWithInt ; a template argument
     constexpr std::size_t kRoom = std::extent_v<Text> - 1;
     const std::size_t length =

@@ -19,6 +19,9 @@ struct Names {
   std::string list_namespace;  // "" for the global one
   std::string empty_list;      // "EmptyList", "EmptyList()" or "List{}"
   undertest::TextShape text_shape = undertest::TextShape::kString;
+  // A char array whose reading no setting named: the judge learns it
+  // (kPascalString or kCString) from the list type's answers.
+  bool text_reading_open = false;
   bool length_first = true;    // a record: its length before its chars
   bool named_record = false;   // a record with `length` and `chars`
   bool text_has_data = false;  // a string type read by data(), size()

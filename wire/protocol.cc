@@ -261,6 +261,10 @@ std::string EncodeDescribe(std::uint32_t bound, std::uint8_t list) {
 
 std::string EncodeEnd() { return {kEnd}; }
 
+std::string EncodeReadTexts(undertest::TextShape shape) {
+  return {kReadTexts, static_cast<char>(shape)};
+}
+
 std::optional<Request> ReceiveRequest(const Channel& channel) {
   Reader in{channel, -1};
   Request request;
@@ -321,6 +325,14 @@ std::optional<Request> ReceiveRequest(const Channel& channel) {
       request.step.list = list_index();
       request.bound = in.Number();
       break;
+    case kReadTexts: {
+      request.shape = static_cast<undertest::TextShape>(in.Byte());
+      if (request.shape != undertest::TextShape::kPascalString &&
+          request.shape != undertest::TextShape::kCString) {
+        in.good = false;
+      }
+      break;
+    }
     case kBegin:
     case kEnd:
       break;
@@ -337,6 +349,7 @@ std::string EncodeReady(const Subject& subject) {
   out.Text(names.list_namespace);
   out.Text(names.empty_list);
   out.Byte(static_cast<char>(names.text_shape));
+  out.Flag(names.text_reading_open);
   out.Flag(names.length_first);
   out.Flag(names.named_record);
   out.Flag(names.text_has_data);
@@ -384,6 +397,7 @@ std::optional<Subject> DecodeSubject(std::string_view body) {
   names.empty_list = in.Text();
   const auto shape = static_cast<unsigned char>(in.Byte());
   names.text_shape = static_cast<undertest::TextShape>(shape);
+  names.text_reading_open = in.Flag();
   names.length_first = in.Flag();
   names.named_record = in.Flag();
   names.text_has_data = in.Flag();
@@ -403,7 +417,7 @@ std::optional<Subject> DecodeSubject(std::string_view body) {
   subject.has_empty_list = in.Flag();
   subject.source_dir = in.Text();
   const bool known_shape =
-      shape <= static_cast<unsigned char>(undertest::TextShape::kPascalString);
+      shape <= static_cast<unsigned char>(undertest::TextShape::kCString);
   if (!in.Done() || !known_shape ||
       by_pointer >= (1U << model::kOperationNames.size()) ||
       !IsCodeName(names.list_namespace) || names.empty_list.empty() ||

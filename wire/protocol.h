@@ -26,6 +26,8 @@
 //   kDescribe, a list and a bound: kDescribed, that list for a picture
 //     (Description).
 //   kEnd: the program ends; its list goes to its destructor.
+//   kReadTexts, a shape: from now on a char array's texts are made and
+//     read in it (kPascalString or kCString); no reply.
 
 #ifndef LISTCHECK_WIRE_PROTOCOL_H_
 #define LISTCHECK_WIRE_PROTOCOL_H_
@@ -58,6 +60,7 @@ inline constexpr char kThrew = 'T';
 inline constexpr char kDescribe = 'D';
 inline constexpr char kDescribed = 'd';
 inline constexpr char kEnd = 'E';
+inline constexpr char kReadTexts = 'X';
 
 // The most a message may hold. A text is an answer, a node's text or a
 // name; a longer one is a broken message.
@@ -90,6 +93,7 @@ std::string EncodeStep(const model::Step& step, bool observe,
                        std::uint32_t bound);
 std::string EncodeDescribe(std::uint32_t bound, std::uint8_t list);
 std::string EncodeEnd();
+std::string EncodeReadTexts(undertest::TextShape shape);
 
 // How many bytes `program` takes in a batch.
 std::size_t EncodedSize(const model::Program& program);
@@ -101,6 +105,8 @@ struct Request {
   model::Step step{};                    // kStep; kDescribe: its list
   bool observe = false;                  // kStep: the flag and the fields
   std::uint32_t bound = 0;               // kStep, kDescribe: nodes to read
+  // kReadTexts: kPascalString or kCString.
+  undertest::TextShape shape = undertest::TextShape::kPascalString;
 };
 
 // Reads the next request, as the server does; nothing when the judge has

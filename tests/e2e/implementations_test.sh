@@ -59,6 +59,15 @@ hide_fields() {
   sed -i 's/\bfirst\b/head/g; s/\bcurrent\b/cursor/g; s/\bnext\b/after/g; s/\bprevious\b/before/g' \
     "$dir/list.h" "$dir/list.cpp"
 }
+# Makes the C list type's text a char array holding a NUL-terminated
+# string, copied with strncpy, as C courses teach it.
+c_strings() {
+  edit list.h 's/^typedef unsigned char ElementText\[256\];$/typedef char ElementText[256];/'
+  edit list.c 's/^  memcpy(text, list->current->value, sizeof(ElementText));$/  strncpy(text, list->current->value, sizeof(ElementText) - 1);\n  text[sizeof(ElementText) - 1] = 0;/'
+  edit list.c 's/^  memcpy(node->value, text, sizeof(ElementText));$/  strncpy(node->value, text, sizeof(ElementText) - 1);\n  node->value[sizeof(ElementText) - 1] = 0;/'
+  grep -q "strncpy(node->value" "$dir/list.c" && grep -q "^typedef char" "$dir/list.h" ||
+    fail "the edits did not apply"
+}
 # Moves the sources' definitions into list.h, leaving no source.
 into_header() {
   sed '/^#include "list.h"$/d' "$dir/list.cpp" >>"$dir/list.h" && rm "$dir/list.cpp"
@@ -591,6 +600,32 @@ case $case_name in
     expect_deep_reports "--replay $work/replay.cpp" \
       "A próbaprogram, amely minden lépés után ellenőriz: $work/replay.cpp" \
       "-Dmain=listcheck_their_main"
+    expect_replay_fails
+    ;;
+  nul_terminated_texts)  # a char array holding a C string, by strncpy
+    from in_c
+    c_strings
+    must_build
+    expect_verdicts "1=Igaz 2=Igaz 3=Igaz 5=Igaz "
+    expect_deep_agrees
+    unwrapped_deep | grep -qxF "listcheck-deep: az ElementText char-tömbjét NUL-lal lezárt C-szövegnek veszi, ahogy a lista-típus válaszai mutatják (a listcheck.conf text sora mást mondhat)." ||
+      fail "the report does not say how it read the texts: $(head -n 3 "$work/deep.out")"
+    # Named the other way, the same list type loses the last character of
+    # a full text.
+    must_build -DLISTCHECK_LIST_TEXT=length-first
+    expect_deep_reports "" "A beszúrt elem a szöveg másolatát tartja" \
+      "listcheck-deep: az ElementText char-tömbjét Pascal-szövegnek veszi: első bájtja a hossza, ahogy a beállítás mondja."
+    ;;
+  nul_terminated_texts_with_a_fault)  # InsertBefore does not count
+    from in_c
+    c_strings
+    edit list.c '/^void InsertBefore/,/^}/ s/^  list->count++;$//'
+    must_build
+    expect_deep_reports "--replay $work/replay.cpp" "NUL-lal lezárt C-szövegnek veszi" \
+      "lépésnél (InsertBefore(\"a\")) a lista szerkezete a lépés után eltér:" \
+      "InsertBefore(&list, ElementText{\"a\"});"
+    ! grep -qF "lépésnél (ReadCurrent)" "$work/deep.out" ||
+      fail "the texts were blamed: $(grep -F "lépésnél (ReadCurrent)" "$work/deep.out")"
     expect_replay_fails
     ;;
   replay_in_c)  # List*, a Pascal string, C sources
