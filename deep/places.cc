@@ -39,12 +39,14 @@ model::Program PlaceProbe(Operation insertion, std::size_t size,
   return program;
 }
 
-std::optional<model::OpenPlace> PlaceToFollow(const ProbeOutcomes& outcomes) {
+std::optional<model::OpenPlace> PlaceToFollow(const ProbeOutcomes& outcomes,
+                                              bool links_read) {
   for (std::size_t place = 0; place < kPlaces; ++place) {
     bool everywhere = true;
     for (const auto& by_place : outcomes) everywhere &= by_place[place].whole;
     if (everywhere) return kProbePlaces[place];
   }
+  if (links_read) return std::nullopt;
   bool broken = false;
   for (std::size_t size = 0; size < kSmallSizes; ++size) {
     bool any = false;
@@ -117,7 +119,6 @@ model::FollowedPlaces ProbePlaces(Isolated& runner) {
   for (std::size_t i = 0; i < probes.size(); ++i) {
     if (!told[i] && !take(i, runner.Run(probes[i]))) return {};
   }
-  if (runner.isolation.subject.names.link_fields) return {};
   model::FollowedPlaces followed;
   for (std::size_t kind = 0; kind < kInsertions.size(); ++kind) {
     ProbeOutcomes by_size;
@@ -127,7 +128,8 @@ model::FollowedPlaces ProbePlaces(Isolated& runner) {
             outcomes[(kind * kSizes + size) * kPlaces + place];
       }
     }
-    (kind == 0 ? followed.after : followed.before) = PlaceToFollow(by_size);
+    (kind == 0 ? followed.after : followed.before) =
+        PlaceToFollow(by_size, runner.isolation.subject.names.link_fields);
   }
   return followed;
 }

@@ -1,9 +1,11 @@
 // Where the list type puts an element inserted while the list has elements
-// but no current element, which the rules leave to it. Where the judge
-// cannot read its links, it learns the choice at the start of a run from a
-// few programs that insert in that state and walk the list, so that the
-// programs after may ask what depends on it (model::Step::place): the
-// walk, the ends, further insertions.
+// but no current element, which the rules leave to it. The judge learns the
+// choice at the start of a run from a few programs that insert in that
+// state and walk the list, so that the programs after may ask what depends
+// on it (model::Step::place): the walk, the ends, further insertions. Also
+// where it reads the links: a field of the list type's own that such an
+// insertion leaves stale (a pointer to the last node) shows only in the
+// steps after it.
 
 #ifndef LISTCHECK_DEEP_PLACES_H_
 #define LISTCHECK_DEEP_PLACES_H_
@@ -44,13 +46,15 @@ using ProbeOutcomes =
 // The place to follow for one insertion: the place that agreed at every
 // size. Where with one or two elements none did, a rule is broken (every
 // place in such a list is one of the three): the place that agreed
-// longest, so that the programs after find the fault. None where the list
-// type's choice is another one.
-std::optional<model::OpenPlace> PlaceToFollow(const ProbeOutcomes& outcomes);
+// longest, so that the programs after find the fault; not where
+// `links_read`, as the links show it at the insertion, and a guess would
+// blame the order of a list type that chose another place. None where the
+// list type's choice is another one.
+std::optional<model::OpenPlace> PlaceToFollow(const ProbeOutcomes& outcomes,
+                                              bool links_read);
 
 // Runs the probes for both insertions in `runner` and gives the places to
-// follow; none at all for a list type whose links the judge reads, which
-// it compares after every insertion.
+// follow.
 model::FollowedPlaces ProbePlaces(Isolated& runner);
 
 }  // namespace deep

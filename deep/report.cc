@@ -99,10 +99,9 @@ std::string Tail(std::string_view output, std::size_t lines) {
 // What differs at the step, as the report and the unsteady report say it.
 std::string Outcome(const model::Program& program,
                     const Difference& difference) {
-  std::string out =
-      Wrapped(model::Capital(model::Numbered(difference.step + 1)) +
-              " lépésnél (" + StepText(program, difference.step) + ") " +
-              difference.what + ":");
+  std::string out = Wrapped(
+      model::Capital(model::Numbered(difference.step + 1)) + " lépésnél (" +
+      StepText(program, difference.step) + ") " + difference.what + ":");
   if (difference.expected.empty()) {
     out += "  " + difference.actual + "\n";
   } else {
@@ -202,7 +201,9 @@ std::string_view PlaceWords(model::OpenPlace place) {
 // insertion with elements but no current element, whose place the model
 // followed: a link it left wrong shows only at a later step, which is
 // then the one blamed. "" where there is none.
-std::string FollowedInsertion(const model::Program& program, std::size_t step) {
+std::string FollowedInsertion(const model::Program& program, std::size_t step,
+                              const wire::Names& names) {
+  if (names.link_fields) return "";
   model::ModelLists lists;
   for (std::size_t i = 0; i < step && i < program.size(); ++i) {
     const model::ModelList& before = lists[program[i].list];
@@ -242,7 +243,7 @@ std::string SteadyReport(std::size_t number, std::uint64_t seed,
         "lista a saját elemeit, kurzorát, count értékét és hibajelzőjét "
         "tartja.");
   }
-  out += FollowedInsertion(program, difference.step);
+  out += FollowedInsertion(program, difference.step, names);
   if (found.phase == Phase::kLong && difference.failure == Failure::kCrashed) {
     out += Wrapped(
         "Ekkora listán gyakran a verem telik be (a lista-típusé " +
@@ -451,11 +452,11 @@ std::string AgreementReport(std::uint64_t seed, std::size_t programs,
                             std::size_t short_steps, const SearchResult& result,
                             std::size_t saved, bool links_compared) {
   return SavedLine(result, saved) +
-         Wrapped("listcheck-deep: " +
-                 Checked(seed, programs, short_steps, result) +
-                 " egyezett a modellel: minden válasz, a hibajelző minden "
-                 "lépés után" +
-                 (links_compared ? ", és a láncolás" : "") + ".");
+         Wrapped(
+             "listcheck-deep: " + Checked(seed, programs, short_steps, result) +
+             " egyezett a modellel: minden válasz, a hibajelző minden "
+             "lépés után" +
+             (links_compared ? ", és a láncolás" : "") + ".");
 }
 
 std::string FaultsReport(std::uint64_t seed, std::uint64_t programs,

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <random>
-#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -341,12 +341,14 @@ TEST(FollowedPlaceTest, TheModelPutsTheElementThereAndGoesOnFromIt) {
 
 // Which place the probes at the start of a run make the programs follow:
 // `whole[size][place]` says which probes agreed, and every other probe
-// agreed for `steps[size][place]` steps.
+// agreed for `steps[size][place]` steps. Where the judge reads the links,
+// only a place that held everywhere is followed (`followed_with_links`).
 struct PlaceCase {
   std::string name;
   std::array<std::array<bool, 3>, 5> whole;
   std::array<std::array<std::size_t, 3>, 5> steps;
   std::optional<model::OpenPlace> followed;
+  std::optional<model::OpenPlace> followed_with_links;
   friend void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -360,7 +362,9 @@ TEST_P(PlaceToFollowTest, FollowsOnlyAChoiceThatHeldAtEverySize) {
                                GetParam().whole[size][place]};
     }
   }
-  EXPECT_EQ(deep::PlaceToFollow(outcomes), GetParam().followed);
+  EXPECT_EQ(deep::PlaceToFollow(outcomes, false), GetParam().followed);
+  EXPECT_EQ(deep::PlaceToFollow(outcomes, true),
+            GetParam().followed_with_links);
 }
 
 // The places in the order of the probes: last, first, before the last.
@@ -378,31 +382,38 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"FirstAtEverySize",
                   {kFirstOfOne, kFirstOnly, kFirstOnly, kFirstOnly, kFirstOnly},
                   {kNoSteps, kNoSteps, kNoSteps, kNoSteps, kNoSteps},
+                  model::OpenPlace::kFirst,
                   model::OpenPlace::kFirst},
         PlaceCase{"BeforeTheLastAtEverySize",
                   {kFirstOfOne, kBeforeLastOnly, kBeforeLastOnly,
                    kBeforeLastOnly, kBeforeLastOnly},
                   {kNoSteps, kNoSteps, kNoSteps, kNoSteps, kNoSteps},
+                  model::OpenPlace::kBeforeLast,
                   model::OpenPlace::kBeforeLast},
         // After the first element: last of one, before the last of two,
         // none of the three later. Its own choice, not followed.
         PlaceCase{"AChoiceOfItsOwn",
                   {kLastOnly, kBeforeLastOnly, kNone, kNone, kNone},
                   {kNoSteps, kNoSteps, kNoSteps, kNoSteps, kNoSteps},
+                  std::nullopt,
                   std::nullopt},
         PlaceCase{"ChangesWithTheLength",
                   {kLastOnly, kLastOnly, kFirstOnly, kFirstOnly, kFirstOnly},
                   {kNoSteps, kNoSteps, kNoSteps, kNoSteps, kNoSteps},
+                  std::nullopt,
                   std::nullopt},
         // No place explains a list of one: a rule is broken, and the place
-        // that agreed longest is followed so that the programs find it.
+        // that agreed longest is followed so that the programs find it;
+        // where the links are read, they show it at the insertion.
         PlaceCase{"BrokenWithOneElement",
                   {kNone, kNone, kNone, kNone, kNone},
                   {kFirstLongest, kFirstLongest, kNoSteps, kNoSteps, kNoSteps},
-                  model::OpenPlace::kFirst},
+                  model::OpenPlace::kFirst,
+                  std::nullopt},
         PlaceCase{"BrokenOnlyInLongerLists",
                   {kFirstOfOne, kFirstOnly, kNone, kNone, kNone},
                   {kNoSteps, kNoSteps, kFirstLongest, kNoSteps, kNoSteps},
+                  std::nullopt,
                   std::nullopt}),
     tests::CaseName());
 

@@ -74,8 +74,8 @@ done
   fail "a 19-digit seed and one program were not taken"
 # The default run: seed 1, programs of at most 60 steps; its step total is
 # that of these programs (pinned, as the seed pins them).
-[[ $(unwrapped "$("$deep" --programs 100)") == *"mind a 100 véletlen program (3127 lépés, kezdőérték: 1)"* ]] ||
-  fail "the default seed's 100 programs do not come to 3127 steps: $("$deep" --programs 100)"
+[[ $(unwrapped "$("$deep" --programs 100)") == *"mind a 100 véletlen program (3271 lépés, kezdőérték: 1)"* ]] ||
+  fail "the default seed's 100 programs do not come to 3271 steps: $("$deep" --programs 100)"
 
 # A long run shows how far it is on a terminal, and wipes it at the end;
 # in a file, nothing but the report.

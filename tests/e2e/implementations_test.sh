@@ -156,7 +156,7 @@ run_printed_rerun() {
 expect_deep_agrees() {
   deep --programs 2000
   [ "$(cat "$work/deep.status")" = 0 ] || { cat "$work/deep.out"; fail "deep status $(cat "$work/deep.status"), want 0"; }
-  unwrapped_deep | grep -q "egyezett a modellel" || fail "no agreement line"
+  unwrapped_deep | grep "egyezett a modellel" >/dev/null || fail "no agreement line"
 }
 # The deep check reports a failure: status 1 and every given text.
 expect_deep_reports() {
@@ -167,11 +167,11 @@ expect_deep_reports() {
   cat "$work/deep.out"
   [ "$(cat "$work/deep.status")" = 1 ] || fail "deep status $(cat "$work/deep.status"), want 1"
   for text in "$@"; do
-    grep -qF -- "$text" "$work/deep.out" || unwrapped_deep | grep -qF -- "$text" ||
+    grep -qF -- "$text" "$work/deep.out" || unwrapped_deep | grep -F -- "$text" >/dev/null ||
       fail "the deep report lacks '$text'"
   done
   # Every fault here is steady: the same program fails the same way.
-  ! unwrapped_deep | grep -qF "nem mindig ugyanúgy viselkedik" ||
+  ! unwrapped_deep | grep -F "nem mindig ugyanúgy viselkedik" >/dev/null ||
     fail "the deep report calls a steady fault unsteady"
 }
 
@@ -608,7 +608,7 @@ case $case_name in
     must_build
     expect_verdicts "1=Igaz 2=Igaz 3=Igaz 5=Igaz "
     expect_deep_agrees
-    unwrapped_deep | grep -qxF "listcheck-deep: az ElementText char-tömbjét NUL-lal lezárt C-szövegnek veszi, ahogy a lista-típus válaszai mutatják (a listcheck.conf text sora mást mondhat)." ||
+    unwrapped_deep | grep -xF "listcheck-deep: az ElementText char-tömbjét NUL-lal lezárt C-szövegnek veszi, ahogy a lista-típus válaszai mutatják (a listcheck.conf text sora mást mondhat)." ||
       fail "the report does not say how it read the texts: $(head -n 3 "$work/deep.out")"
     # Named the other way, the same list type loses the last character of
     # a full text.
@@ -627,6 +627,27 @@ case $case_name in
     ! grep -qF "lépésnél (ReadCurrent)" "$work/deep.out" ||
       fail "the texts were blamed: $(grep -F "lépésnél (ReadCurrent)" "$work/deep.out")"
     expect_replay_fails
+    ;;
+  last_pointer)  # a pointer to the last node, kept right
+    from c_with_last
+    must_build
+    expect_verdicts "1=Igaz 2=Igaz 3=Igaz 5=Igaz "
+    expect_deep_agrees
+    ;;
+  last_pointer_left_behind)  # past the end, InsertBefore leaves it behind
+    from c_with_last
+    edit list.c '/Past the end, the new element goes last/,/^  } else {$/ { /^    list->last = node;$/d }'
+    [ "$(grep -c "list->last = node;" "$dir/list.c")" = 3 ] || fail "the edit did not apply"
+    must_build
+    expect_deep_reports "" "  3. InsertBefore(\"b\")"
+    ;;
+  empty_list_in_c_unset_*)  # List EmptyList(void) that leaves one field unset
+    field=${case_name##*_}
+    from c_with_last
+    edit list.c "/^  e\.$field = /d"
+    ! grep -q "^  e\.$field = " "$dir/list.c" || fail "the edit did not apply"
+    must_build
+    expect_deep_reports "" "  1. EmptyList" "Az 1. lépésnél (EmptyList) a "
     ;;
   replay_in_c)  # List*, a Pascal string, C sources
     from in_c
@@ -682,7 +703,7 @@ CODE
     expect_deep_reports "" \
       "listcheck-deep: a lista-típus az első lépés előtt befejezte a folyamatot: a folyamat kilépett 0 kóddal (exit)." \
       "A lista-típus kimenete:"
-    ! unwrapped_deep | grep -q "egyezett a modellel" || fail "the forged start was believed"
+    ! unwrapped_deep | grep "egyezett a modellel" >/dev/null || fail "the forged start was believed"
     ;;
   crash_at_start)  # a null pointer written in a static constructor
     from student
