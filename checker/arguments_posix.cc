@@ -1,6 +1,6 @@
-#include <sys/stat.h>
-
 #include "checker/arguments.h"
+
+#include <sys/stat.h>
 
 namespace checker {
 

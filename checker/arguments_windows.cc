@@ -3,9 +3,9 @@
 // CommandLineToArgvW is loaded only when there are arguments, so that a
 // plain start loads no DLL beyond the three the bench imports.
 
-#include <windows.h>
-
 #include "checker/arguments.h"
+
+#include <windows.h>
 
 namespace checker {
 namespace {
@@ -21,8 +21,8 @@ SplitCommandLine WideSplitter() {
   const HMODULE shell =
       LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (shell == nullptr) return nullptr;
-  return reinterpret_cast<SplitCommandLine>(reinterpret_cast<void*>(
-      GetProcAddress(shell, "CommandLineToArgvW")));
+  return reinterpret_cast<SplitCommandLine>(
+      reinterpret_cast<void*>(GetProcAddress(shell, "CommandLineToArgvW")));
 }
 
 }  // namespace
@@ -31,7 +31,8 @@ bool NamesAFolder(int argc, char** argv) {
   if (argc < 2) return false;
   const SplitCommandLine split = WideSplitter();
   int count = 0;
-  wchar_t** wide = split == nullptr ? nullptr : split(GetCommandLineW(), &count);
+  wchar_t** wide =
+      split == nullptr ? nullptr : split(GetCommandLineW(), &count);
   bool folder = false;
   if (wide == nullptr) {
     for (int i = 1; i < argc && !folder; ++i) {

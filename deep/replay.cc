@@ -825,10 +825,9 @@ std::string ReplayFragment(const model::Program& program,
       comment += (comment.empty() ? "" : "; ") + DiffersHere(difference);
     }
     // A comment that does not fit beside its call stands above it.
-    if (comment.empty()) {
-      out += "  " + line + "\n";
-    } else if (const std::string beside = "  " + line + "  // " + comment;
-               model::Columns(beside) <= 80) {
+    std::string beside = "  " + line;
+    if (!comment.empty()) beside.append("  // ").append(comment);
+    if (comment.empty() || model::Columns(beside) <= 80) {
       out += beside + "\n";
     } else {
       out += Wrapped(comment, "  // ", "  // ") + "  " + line + "\n";

@@ -17,8 +17,7 @@ model::Program TextProbe(std::string_view text) {
           {Operation::kReadCurrent, ""}};
 }
 
-bool IsAboutAText(const model::Program& program,
-                  const Difference& difference) {
+bool IsAboutAText(const model::Program& program, const Difference& difference) {
   if (difference.failure != Failure::kDiffers) return false;
   if (difference.aspect == Aspect::kLinks) {
     return difference.link_fault == model::LinkFault::kText;
@@ -66,12 +65,11 @@ std::string TextReadingLine(const wire::Names& names) {
   } else {
     return "";
   }
-  return Wrapped(std::string("listcheck-deep: az ElementText char-tömbjét ") +
-                 how +
-                 (names.text_reading_open
-                      ? ", ahogy a lista-típus válaszai mutatják (a "
-                        "listcheck.conf text sora mást mondhat)."
-                      : ", ahogy a beállítás mondja."));
+  return Wrapped(
+      std::string("listcheck-deep: az ElementText char-tömbjét ") + how +
+      (names.text_reading_open ? ", ahogy a lista-típus válaszai mutatják (a "
+                                 "listcheck.conf text sora mást mondhat)."
+                               : ", ahogy a beállítás mondja."));
 }
 
 }  // namespace deep

@@ -17,16 +17,15 @@ std::string Wrapped(std::string_view text, std::string_view lead,
     const std::size_t end = std::min(text.find(' ', at), text.size());
     const std::string_view word = text.substr(at, end - at);
     at = end + 1;
-    if (!empty &&
-        model::Columns(line) + 1 + model::Columns(word) > kWidth) {
+    if (empty) {
+      empty = false;
+    } else if (model::Columns(line) + 1 + model::Columns(word) > kWidth) {
       out += line + "\n";
       line = indent;
-      empty = true;
-    } else if (!empty) {
+    } else {
       line += ' ';
     }
     line += word;
-    empty = false;
   }
   return out + line + "\n";
 }

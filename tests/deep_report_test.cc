@@ -893,10 +893,9 @@ TEST(ReportWidthTest, EveryOwnLineFitsEightyColumns) {
                            .actual = "memóriahiba (SIGSEGV)",
                            .failure = deep::Failure::kCrashed};
   deep::SearchResult result;
-  result.faults = {
-      fits::Steady(flag, flag_differs, deep::Phase::kShort),
-      fits::Steady(insertion, count_differs, deep::Phase::kRandom),
-      fits::Steady(long_one, crashed, deep::Phase::kLong)};
+  result.faults = {fits::Steady(flag, flag_differs, deep::Phase::kShort),
+                   fits::Steady(insertion, count_differs, deep::Phase::kRandom),
+                   fits::Steady(long_one, crashed, deep::Phase::kLong)};
   deep::FoundFault unsteady =
       fits::Steady(flag, flag_differs, deep::Phase::kLists);
   unsteady.kind = deep::FaultKind::kUnsteady;
@@ -912,11 +911,11 @@ TEST(ReportWidthTest, EveryOwnLineFitsEightyColumns) {
   names.error_field = names.count_field = names.link_fields = true;
   names.sources = "list.cc";
   const deep::Invocation invocation{"listcheck-deep", "/tmp/a/list", ""};
-  fits::ExpectFits(deep::FaultsReport(1, 20000, result, 2, names, "",
-                                      invocation));
+  fits::ExpectFits(
+      deep::FaultsReport(1, 20000, result, 2, names, "", invocation));
   result.faults = {unsteady, lost};
-  fits::ExpectFits(deep::FaultsReport(1, 20000, result, 0, names,
-                                      "replay.cpp", invocation));
+  fits::ExpectFits(
+      deep::FaultsReport(1, 20000, result, 0, names, "replay.cpp", invocation));
   result = {};
   result.short_programs = 20564;
   result.steps = 614840;
