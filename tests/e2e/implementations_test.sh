@@ -646,7 +646,9 @@ case $case_name in
     from c_with_last
     edit list.c "/^  e\.$field = /d"
     ! grep -q "^  e\.$field = " "$dir/list.c" || fail "the edit did not apply"
-    must_build
+    # Optimised, the unset count came back 0: the sources are built
+    # without optimising whatever the build type.
+    if [ "$field" = count ]; then must_build -DCMAKE_BUILD_TYPE=Release; else must_build; fi
     expect_deep_reports "" "  1. EmptyList" "Az 1. lépésnél (EmptyList) a "
     ;;
   replay_in_c)  # List*, a Pascal string, C sources
