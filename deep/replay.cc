@@ -838,6 +838,8 @@ std::string ReplayFragment(const model::Program& program,
 
 std::string ReplayProgram(std::span<const model::Program> programs,
                           std::string_view file, const wire::Names& names) {
+  // The build of a folder knows the program by its first line, and takes
+  // it for none of the list type's sources (cmake/list_sources.cmake).
   std::string out =
       "// A replay program written by listcheck-deep. It runs on the list "
       "type\n"

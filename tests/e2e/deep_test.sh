@@ -128,5 +128,24 @@ status=$?
 [ ! -e "$work/outside.cpp" ] && ! compgen -G "$work/cache/listcheck/*/outside.cpp" >/dev/null ||
   fail "an entry was written outside the folder"
 
+# A folder as a student keeps changing it: the replay written into it, as
+# the report's command writes it, is none of the list type's sources, and
+# a source renamed after the first run is built under its new name.
+folder=$work/changing
+mkdir -p "$folder"
+cp "$source_dir/examples/take_error_keeps_flag/"* "$folder/"
+(cd "$folder" && "$deep" --short 2 --programs 10 --replay replay.cpp . >/dev/null 2>&1)
+[ -s "$folder/replay.cpp" ] || fail "no replay was written into the folder"
+mv "$folder/list.cc" "$folder/lista.cpp"
+out=$(cd "$folder" && "$deep" --short 2 --programs 10 . 2>&1)
+status=$?
+[ "$status" = 1 ] && [[ $out == *"A 2. lépésnél (TakeError)"* ]] ||
+  fail "the changed folder: status $status: $out"
+build=$(sed -n 's/^  \(g++ .*\) && \.\/replay$/\1/p' <<<"$out")
+[[ $build == *" replay.cpp "*"lista.cpp"* && $build != *"replay.cpp "*"replay.cpp"* ]] ||
+  fail "the printed build takes the wrong files: $build"
+(cd "$folder" && bash -c "$build" >"$work/replay-build.log" 2>&1) ||
+  fail "the printed build failed: $(tail -n 5 "$work/replay-build.log")"
+
 [ "$failed" = 0 ] && echo "ok (listcheck-deep)"
 exit "$failed"
