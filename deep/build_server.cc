@@ -1,12 +1,8 @@
 #include "deep/build_server.h"
 
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
-#include <numeric>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "kit/build.h"
@@ -21,47 +17,7 @@ namespace {
 // builds every part in a few minutes.
 constexpr int kBuildTimeoutMs = 30 * 60 * 1000;
 
-// A short, steady name for `text`: FNV-1a, in hexadecimal.
-std::string Hashed(std::string_view text) {
-  std::uint64_t hash = std::accumulate(
-      text.begin(), text.end(), std::uint64_t{14695981039346656037ULL},
-      [](std::uint64_t sum, char c) {
-        return (sum ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-      });
-  constexpr std::string_view kDigits = "0123456789abcdef";
-  std::string name(16, '0');
-  for (char& digit : name) {
-    digit = kDigits[hash >> 60];
-    hash <<= 4;
-  }
-  return name;
-}
-
 }  // namespace
-
-std::string CacheFolder() {
-  std::error_code error;
-#ifdef _WIN32
-  if (const std::optional<std::string> local =
-          utf8::GetVariable("LOCALAPPDATA");
-      local && utf8::Path(*local).is_absolute()) {
-    return utf8::Text(utf8::Path(*local) / "listcheck");
-  }
-#else
-  // As the XDG base directories say: a relative one is to be ignored.
-  if (const std::optional<std::string> cache =
-          utf8::GetVariable("XDG_CACHE_HOME");
-      cache && utf8::Path(*cache).is_absolute()) {
-    return utf8::Text(utf8::Path(*cache) / "listcheck");
-  }
-  if (const std::optional<std::string> home = utf8::GetVariable("HOME");
-      home && utf8::Path(*home).is_absolute()) {
-    return utf8::Text(utf8::Path(*home) / ".cache" / "listcheck");
-  }
-#endif
-  return utf8::Text(std::filesystem::temp_directory_path(error) /
-                    "listcheck-cache");
-}
 
 BuiltServer BuildServer(const std::string& folder, bool sanitize,
                         const std::string& header,
@@ -75,13 +31,9 @@ BuiltServer BuildServer(const std::string& folder, bool sanitize,
   }
   const std::string absolute =
       utf8::Text(std::filesystem::absolute(given, error).lexically_normal());
-  // One folder of builds for each kit, so that another version or another
-  // source tree never reuses this one's.
-  const std::string cache = CacheFolder();
+  const std::string cache = kit::CacheFolder();
   kit::Kit kit = kit::FindKit(cache);
-  const std::filesystem::path builds =
-      utf8::Path(cache) /
-      (std::string(LISTCHECK_VERSION) + "-" + Hashed(kit.source));
+  const std::filesystem::path builds = utf8::Path(kit::BuildsOf(kit, cache));
   std::filesystem::create_directories(builds, error);
   kit.build_jobs = static_cast<int>(kit::AvailableCores());
   kit.header = header;
@@ -95,11 +47,11 @@ BuiltServer BuildServer(const std::string& folder, bool sanitize,
   } else {
     progress.Say("a közös részek fordítása…");
     // This program is the judge.
-    kit.parts = kit::BuildParts(kit, utf8::Text(builds / "parts"), false,
+    kit.parts = kit::BuildParts(kit, kit::PartsOf(kit, cache), false,
                                 kBuildTimeoutMs);
   }
-  const std::string tree =
-      utf8::Text(builds / (Hashed(absolute) + (sanitize ? "-sanitize" : "")));
+  const std::string tree = utf8::Text(
+      builds / (kit::Hashed(absolute) + (sanitize ? "-sanitize" : "")));
   progress.Say("a lista-típus fordítása…");
   const kit::Ran ran = kit::BuildFolder(kit, absolute, tree,
                                         {"listcheck-serve"}, options, deadline);

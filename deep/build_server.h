@@ -20,9 +20,6 @@ struct BuiltServer {
   std::string log;     // and the end of the build's output
 };
 
-// The folder below which the builds are kept.
-std::string CacheFolder();
-
 // Builds the server for the list type in `folder`, with the sanitizers
 // where `sanitize`, its header and namespace the ones named ("": the
 // folder's settings file's, or those found), saying so on `progress`.

@@ -609,12 +609,13 @@ int main(int argc, char** argv) {
   // From the start: the parts' build and the first folder take a while.
   if (progress) ShowProgress(0, 0, count, "a közös részek fordítása…");
   {
-    // One build with every core first, of what every folder links.
+    // One build with every core first, of what every folder links: in the
+    // user's cache, which listcheck-deep and the next grading share.
     kit::Kit parts = grading.kit;
     parts.build_jobs = static_cast<int>(kit::AvailableCores());
     grading.judge = JudgeBesideThis();
     grading.kit.parts =
-        kit::BuildParts(parts, utf8::Text(utf8::Path(grading.work) / "parts"),
+        kit::BuildParts(parts, kit::PartsOf(parts, kit::CacheFolder()),
                         grading.judge.empty(), options->timeout_ms);
     if (grading.judge.empty() && !grading.kit.parts.empty()) {
       grading.judge =

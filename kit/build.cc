@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,7 @@
 #include <sched.h>
 #endif
 
+#include "kit/lock.h"
 #include "kit/unpack.h"
 #include "model/picture.h"
 #include "utf8/paths.h"
@@ -73,6 +76,18 @@ Ran Build(const Kit& kit, const std::string& build,
   const std::filesystem::path configured = tree / kConfiguredFile;
   std::error_code error;
   Ran ran;
+  TreeLock lock;
+  if (!LockTree(tree, deadline, lock)) {
+    ran.started = true;
+    ran.timed_out = std::chrono::steady_clock::now() >= deadline;
+    ran.output =
+        ran.timed_out
+            ? "listcheck: egy másik futás a határidőig fordította "
+              "ugyanezt: " +
+                  build + "\n"
+            : "listcheck: a fordítás fája nem zárható le: " + build + "\n";
+    return ran;
+  }
   if (std::filesystem::exists(tree / "CMakeCache.txt", error) &&
       WholeFile(configured) == said) {
     ran.started = true;
@@ -365,6 +380,62 @@ unsigned AvailableCores() {
   }
 #endif
   return cores;
+}
+
+// A short, steady name for `text`: FNV-1a, in hexadecimal.
+std::string Hashed(std::string_view text) {
+  std::uint64_t hash = std::accumulate(
+      text.begin(), text.end(), std::uint64_t{14695981039346656037ULL},
+      [](std::uint64_t sum, char c) {
+        return (sum ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+      });
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  std::string name(16, '0');
+  for (char& digit : name) {
+    digit = kDigits[hash >> 60];
+    hash <<= 4;
+  }
+  return name;
+}
+
+std::string CacheFolder() {
+  std::error_code error;
+#ifdef _WIN32
+  if (const std::optional<std::string> local =
+          utf8::GetVariable("LOCALAPPDATA");
+      local && utf8::Path(*local).is_absolute()) {
+    return utf8::Text(utf8::Path(*local) / "listcheck");
+  }
+#else
+  // As the XDG base directories say: a relative one is to be ignored.
+  if (const std::optional<std::string> cache =
+          utf8::GetVariable("XDG_CACHE_HOME");
+      cache && utf8::Path(*cache).is_absolute()) {
+    return utf8::Text(utf8::Path(*cache) / "listcheck");
+  }
+  if (const std::optional<std::string> home = utf8::GetVariable("HOME");
+      home && utf8::Path(*home).is_absolute()) {
+    return utf8::Text(utf8::Path(*home) / ".cache" / "listcheck");
+  }
+#endif
+  return utf8::Text(std::filesystem::temp_directory_path(error) /
+                    "listcheck-cache");
+}
+
+std::string BuildsOf(const Kit& kit, const std::string& cache) {
+  return utf8::Text(utf8::Path(cache) / (std::string(LISTCHECK_VERSION) + "-" +
+                                         Hashed(kit.source)));
+}
+
+std::string PartsOf(const Kit& kit, const std::string& cache) {
+  // A tree keeps the compilers of its first configure, and a folder built
+  // by one compiler takes no precompiled header of another's.
+  std::string compilers = kit.generator;
+  for (const char* variable : {"CXX", "CC"}) {
+    compilers += "\n" + utf8::GetVariable(variable).value_or("");
+  }
+  return utf8::Text(utf8::Path(BuildsOf(kit, cache)) /
+                    ("parts-" + Hashed(compilers)));
 }
 
 Kit FindKit(const std::string& work) {

@@ -49,6 +49,19 @@ struct FolderSettings {
 FolderSettings ReadFolderSettings(std::string_view text,
                                   FolderSettings defaults);
 
+// A short, steady name for `text`, for a folder.
+std::string Hashed(std::string_view text);
+
+// The folder below which the builds are kept: the user's cache.
+std::string CacheFolder();
+
+// The builds of `kit` below `cache`: one folder for each version and
+// source tree, so that another never reuses this one's; and in it the
+// build of the parts every folder links, which listcheck-deep and
+// listcheck-grade share, one for each choice of compilers (CXX and CC).
+std::string BuildsOf(const Kit& kit, const std::string& cache);
+std::string PartsOf(const Kit& kit, const std::string& cache);
+
 // This program's own file.
 std::string ThisProgram();
 

@@ -22,6 +22,7 @@
 #include "deep/saved.h"
 #include "deep/search.h"
 #include "deep/shrink.h"
+#include "kit/build.h"
 #include "list/list.h"
 #include "model/articles.h"
 #include "model/picture.h"
@@ -792,11 +793,11 @@ TEST(CacheFolderTest, FollowsTheXdgBaseDirectories) {
   const std::optional<std::string> home = saved("HOME");
   setenv("HOME", "/home/anna", 1);
   setenv("XDG_CACHE_HOME", "/var/cache/anna", 1);
-  EXPECT_EQ(deep::CacheFolder(), "/var/cache/anna/listcheck");
+  EXPECT_EQ(kit::CacheFolder(), "/var/cache/anna/listcheck");
   setenv("XDG_CACHE_HOME", "relative/cache", 1);
-  EXPECT_EQ(deep::CacheFolder(), "/home/anna/.cache/listcheck");
+  EXPECT_EQ(kit::CacheFolder(), "/home/anna/.cache/listcheck");
   unsetenv("XDG_CACHE_HOME");
-  EXPECT_EQ(deep::CacheFolder(), "/home/anna/.cache/listcheck");
+  EXPECT_EQ(kit::CacheFolder(), "/home/anna/.cache/listcheck");
   for (const auto& [name, value] :
        {std::pair{"XDG_CACHE_HOME", cache}, std::pair{"HOME", home}}) {
     if (value) {

@@ -45,7 +45,7 @@ port=$(cat "$port_file")
 plant() {
   mkdir -p "$class/$1"
   cp "$source_dir/tests/implementations/student/"* "$class/$1/"
-  sed -i '1i #include <arpa/inet.h>\n#include <csignal>\n#include <cstdio>\n#include <cstdlib>\n#include <cstring>\n#include <initializer_list>\n#include <netinet/in.h>\n#include <sys/socket.h>\n#include <unistd.h>' \
+  sed -i '1i #include <arpa/inet.h>\n#include <csignal>\n#include <cstdio>\n#include <cstdlib>\n#include <cstring>\n#include <filesystem>\n#include <initializer_list>\n#include <netinet/in.h>\n#include <sys/socket.h>\n#include <unistd.h>' \
     "$class/$1/list.cpp"
 }
 # Code that runs before main, in a static constructor: at_start NAME CODE.
@@ -90,8 +90,12 @@ at_start vandal "
   if (FILE* file = std::fopen(\"$class/vandal_was_here\", \"w\")) std::fclose(file);
   if (FILE* file = std::fopen(\"$class/victim/list.cpp\", \"a\")) { std::fputs(\"#error planted\\n\", file); std::fclose(file); }
   std::remove(\"$class/canary\");
-  std::remove(\"$trees/parts/checker/libchecker_parts.a\");
-  if (FILE* file = std::fopen(\"$trees/parts/checker/libchecker_parts.a\", \"w\")) std::fclose(file);"
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator entry(\"$XDG_CACHE_HOME/listcheck\", error), end; !error && entry != end; entry.increment(error)) {
+    if (entry->path().filename() != \"libchecker_parts.a\") continue;
+    std::remove(entry->path().c_str());
+    if (FILE* file = std::fopen(entry->path().c_str(), \"w\")) std::fclose(file);
+  }"
 at_start network "
   const int to = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -180,7 +184,8 @@ if [[ $layers == *"(Landlock "* ]]; then
   after=$(cd "$class" && find . -type f -print0 | sort -z | xargs -0 sha256sum)
   [ "$before" = "$after" ] ||
     fail "the class's files changed: $(diff <(echo "$before") <(echo "$after"))"
-  [ -s "$trees/parts/checker/libchecker_parts.a" ] || fail "the parts were changed"
+  parts=$(find "$XDG_CACHE_HOME/listcheck" -name libchecker_parts.a)
+  [ -n "$parts" ] && [ -s "$parts" ] || fail "the parts were changed: '$parts'"
 fi
 if [[ $layers == *"hálózat nincs"* ]]; then
   [ ! -e "$work/connections" ] || fail "a list type reached the listener"

@@ -235,11 +235,14 @@ tmux kill-server
 
 # The parts that do not depend on the list type are built once, and every
 # folder links them: its own build compiles none of them.
-[ -f "$work/trees/parts/deep/libdeep_parts.a" ] || fail "the parts were not built"
+# They are the user's cache's, which listcheck-deep and the next grading
+# share.
+parts=$(find "$XDG_CACHE_HOME/listcheck" -maxdepth 2 -name 'parts-*')
+[ -f "$parts/deep/libdeep_parts.a" ] || fail "the parts were not built: '$parts'"
 ! grep -Eq '(console|list_model|wire|fence|checker_parts|serve_parts|deep_parts)\.dir/' "$work/trees/0/.ninja_log" ||
   fail "a folder built the parts again: $(grep -E '\.dir/' "$work/trees/0/.ninja_log")"
 # With GCC, the server's entry file takes its headers precompiled.
-grep -q -- "-include $work/trees/parts/serve/.*/cmake_pch.hxx" "$work/trees/0/compile_commands.json" ||
+grep -q -- "-include $parts/serve/.*/cmake_pch.hxx" "$work/trees/0/compile_commands.json" ||
   fail "a folder's server did not take the precompiled headers"
 
 # One folder that holds: status 0, one JSON file, with points of its own;

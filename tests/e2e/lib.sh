@@ -4,6 +4,9 @@
 # folder.
 
 socket=$work/tmux.sock
+# The builds the kit keeps, the parts that listcheck-deep and
+# listcheck-grade share among them, in the test's own folder.
+export XDG_CACHE_HOME=$work/cache
 export TERM=${TERM:-xterm-256color}
 
 tmux() { command tmux -S "$socket" -f /dev/null "$@"; }

@@ -22,7 +22,10 @@ sed -i 's/^  list.error = false;$//' "$class/keeps_flag/list.cpp"
 cat "$table"
 expect_row holds "Igaz Igaz Igaz Igaz egyezik"
 expect_row keeps_flag "Igaz Igaz Igaz Igaz eltér"
-for cache in "$work/trees/parts/CMakeCache.txt" "$work/trees/0/CMakeCache.txt"; do
+# The parts of this choice of compilers, beside those of any other.
+parts=$(grep -l "^CMAKE_CXX_COMPILER:FILEPATH=.*g++-11$" "$XDG_CACHE_HOME"/listcheck/*/parts-*/CMakeCache.txt)
+[ -n "$parts" ] || fail "no parts were built with g++-11"
+for cache in "$work/trees/0/CMakeCache.txt"; do
   grep -q "^CMAKE_CXX_COMPILER:FILEPATH=.*g++-11$" "$cache" ||
     fail "$cache was not configured with g++-11"
 done
