@@ -31,6 +31,10 @@ BuiltServer BuildServer(const std::string& folder, bool sanitize,
   }
   const std::string absolute =
       utf8::Text(std::filesystem::absolute(given, error).lexically_normal());
+  if (kit::HoldsNoFile(absolute)) {
+    built.words = "üres mappa, nincs mit ellenőrizni";
+    return built;
+  }
   const std::string cache = kit::CacheFolder();
   kit::Kit kit = kit::FindKit(cache);
   const std::filesystem::path builds = utf8::Path(kit::BuildsOf(kit, cache));

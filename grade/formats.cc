@@ -103,6 +103,7 @@ std::string_view VerdictWord(Verdict verdict) {
 
 std::string_view DeepWord(const FolderResult& result) {
   if (!result.built) {
+    if (result.build_reason == kNoSubmission) return kNoSubmission;
     return result.timed_out ? "a fordítás kifutott" : "nem fordult le";
   }
   switch (result.deep) {
@@ -697,6 +698,7 @@ std::string Html(std::span<const FolderResult> results,
   std::string holding_rows;
   std::string reports;
   std::size_t not_built = 0;
+  std::size_t not_handed_in = 0;
   std::size_t stopped = 0;
   std::size_t differing = 0;
   // The folders of each first fault, by its rule and shrunk program.
@@ -717,7 +719,9 @@ std::string Html(std::span<const FolderResult> results,
       holding_rows += row;
     } else {
       failing_rows += row;
-      if (!result.built) {
+      if (result.build_reason == kNoSubmission) {
+        ++not_handed_in;
+      } else if (!result.built) {
         ++not_built;
       } else if (result.deep == Deep::kDiffers ||
                  result.deep == Deep::kAgrees) {
@@ -774,14 +778,19 @@ std::string Html(std::span<const FolderResult> results,
     header += "<th>" + std::to_string(axiom) + ". axióma</th>";
   }
   header += "<th>mély ellenőrzés</th><th>idő</th></tr>\n";
-  const std::size_t failed = not_built + stopped + differing;
+  const std::size_t failed = not_built + not_handed_in + stopped + differing;
   std::string summary = std::to_string(results.size()) +
                         " mappa: " + std::to_string(results.size() - failed) +
                         " rendben, " + std::to_string(failed) + " hibás";
   if (failed > 0) {
     summary += " (" + std::to_string(differing) + " eltér a szabályoktól, " +
                std::to_string(stopped) + " leállt vagy nem tért vissza, " +
-               std::to_string(not_built) + " nem fordult le)";
+               std::to_string(not_built) + " nem fordult le";
+    if (not_handed_in > 0) {
+      summary += ", " + std::to_string(not_handed_in) + " " +
+                 std::string(kNoSubmission);
+    }
+    summary += ")";
   }
   // What changed since the earlier run, the folders fixed and broken
   // linked to their rows' reports.

@@ -97,6 +97,10 @@ FolderResult GradeFolder(const Grading& grading, const std::string& folder,
   };
   // The judge comes with the parts or is installed; without either the
   // folder's build makes its own.
+  if (kit::HoldsNoFile(folder)) {
+    result.build_reason = std::string(kNoSubmission);
+    return finish();
+  }
   std::vector<std::string> targets = {"listcheck-serve"};
   if (grading.judge.empty()) targets.emplace_back("listcheck-deep");
   kit::Ran ran =

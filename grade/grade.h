@@ -30,6 +30,9 @@ struct Grading {
 
 enum class Verdict { kNotRun, kHolds, kFails, kUnfinished };
 
+// The reason of a folder that holds no file: nothing was handed in.
+inline constexpr std::string_view kNoSubmission = "nincs beadás";
+
 // How the deep check came out.
 enum class Deep { kNotRun, kAgrees, kDiffers, kCrashed, kHung, kFailedToRun };
 

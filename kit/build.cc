@@ -398,6 +398,18 @@ std::string Hashed(std::string_view text) {
   return name;
 }
 
+bool HoldsNoFile(const std::string& folder) {
+  std::error_code error;
+  for (auto entry = std::filesystem::recursive_directory_iterator(
+           utf8::Path(folder),
+           std::filesystem::directory_options::skip_permission_denied, error);
+       !error && entry != std::filesystem::recursive_directory_iterator();
+       entry.increment(error)) {
+    if (!entry->is_directory(error)) return false;
+  }
+  return !error;
+}
+
 std::string CacheFolder() {
   std::error_code error;
 #ifdef _WIN32

@@ -401,15 +401,17 @@ xmllint --noout --schema "$source_dir/tests/grade/junit.xsd" "$work/merged.xml" 
 [ $? = 2 ] || fail "a merge of a file that holds no results was not refused"
 
 # Folders the configuration refuses: the reason in the table's own words.
-mkdir -p "$class/empty" "$class/sources_only" "$class/no_namespace"
+mkdir -p "$class/empty/beadando" "$class/sources_only" "$class/no_namespace"
 cp "$student/list.cpp" "$class/sources_only/"
 printf 'struct Lista {};\nvoid InsertAfter(Lista& lista);\n' >"$class/no_namespace/list.h"
 (cd "$class" && "$grade" --jobs 2 --work "$work/trees" empty sources_only no_namespace) >"$table"
 cat "$table"
-for name in empty sources_only; do
-  expect_row "$name" "– – – – nem fordult le"
-  expect_note "$name" "A mappában nincs fejléc (.h, .hh vagy .hpp), amely a lista-típust deklarálná"
-done
+# A folder with nothing handed in (an empty folder below it at most).
+expect_row empty "– – – – nincs beadás"
+expect_note empty "nincs beadás"
+! grep -q "^empty: .*CMake" "$table" || fail "the empty folder got CMake's words"
+expect_row sources_only "– – – – nem fordult le"
+expect_note sources_only "A mappában nincs fejléc (.h, .hh vagy .hpp), amely a lista-típust deklarálná"
 expect_note no_namespace "A list.h sem a globális névtérben, sem egy általa nyitott névtérben nem deklarál List és ElementText típust"
 ! grep -q "CMake Error" "$table" || fail "a reason is CMake's heading, not its sentence"
 
