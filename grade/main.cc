@@ -393,6 +393,18 @@ std::optional<std::vector<std::string>> ClassFolders(
     }
     std::ranges::copy(submissions, std::back_inserter(folders));
   }
+  // Said once for the run, not as a row of every folder that uploaded one.
+  if (!kit::CanUnpack()) {
+    for (const std::string& folder : folders) {
+      if (const std::string archive = kit::ArchiveToUnpack(folder);
+          !archive.empty()) {
+        return refused(
+            "ez a változat nem bont ki tömörített fájlt, és " + folder +
+            " csak egyet tart (" + utf8::Text(utf8::Path(archive).filename()) +
+            "): bontsa ki kézzel a beadásokat");
+      }
+    }
+  }
   return folders;
 }
 

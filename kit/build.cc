@@ -398,6 +398,13 @@ std::string Hashed(std::string_view text) {
   return name;
 }
 
+std::string ArchiveToUnpack(const std::string& folder) {
+  const std::filesystem::path below = ListFolderIn(utf8::Path(folder));
+  if (HoldsListFiles(below)) return "";
+  const std::vector<std::filesystem::path> archives = ArchivesIn(below);
+  return archives.size() == 1 ? utf8::Text(archives.front()) : "";
+}
+
 bool HoldsNoFile(const std::string& folder) {
   std::error_code error;
   for (auto entry = std::filesystem::recursive_directory_iterator(

@@ -62,6 +62,10 @@ std::string CacheFolder();
 std::string BuildsOf(const Kit& kit, const std::string& cache);
 std::string PartsOf(const Kit& kit, const std::string& cache);
 
+// The archive the build of the submission in `folder` would unpack, its
+// only source: "" where there is none.
+std::string ArchiveToUnpack(const std::string& folder);
+
 // Returns true when `folder` and the folders below it hold no file: a
 // submission with nothing handed in.
 bool HoldsNoFile(const std::string& folder);

@@ -47,6 +47,8 @@ for variable in TMP TEMP; do
 done
 
 mkdir -p "$work/bin" "$work/prebuilt/list" "$work/class/broken" "$work/class/stuck"
+# Something handed in: the stand-in decides how their builds go.
+for name in broken stuck; do echo "// $name" >"$work/class/$name/list.h"; done
 x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -static -Wall -Wextra -Werror \
   -I"$source_dir" -o "$work/bin/cmake.exe" "$here/stand_in_cmake.cc" \
   "$source_dir/utf8/paths.cc" "$source_dir/utf8/system_windows.cc" -lshell32 ||
@@ -163,5 +165,17 @@ deep_on_folder "$example"
 deep_on_folder broken
 [ "$deep_status" = 2 ] && grep -q "^listcheck-deep: broken: nem fordult le:" "$work/deep.txt" ||
   fail "a folder that does not build: status $deep_status: $(cat "$work/deep.txt")"
+
+# The zip unpacks nothing: a folder that holds only the student's upload
+# stops the grading once, with one line, before any folder is built.
+mkdir -p "$work/class/uploaded"
+(cd "$source_dir/examples/$example" &&
+  cmake -E tar cf "$work/class/uploaded/lista.zip" --format=zip list.h list.cc)
+(cd "$work/class" && hungarian timeout 600 wine "$program" "$example" uploaded) \
+  >"$work/upload.out" 2>"$work/upload.err"
+status=$?
+[ "$status" = 2 ] && [ ! -s "$work/upload.out" ] &&
+  [ "$(tr -d '\r' <"$work/upload.err")" = "listcheck-grade: ez a változat nem bont ki tömörített fájlt, és uploaded csak egyet tart (lista.zip): bontsa ki kézzel a beadásokat" ] ||
+  fail "an uploaded archive: status $status: $(cat "$work/upload.out" "$work/upload.err")"
 
 report_result
