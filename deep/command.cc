@@ -484,6 +484,7 @@ int Run(const Options& options) {
   utf8::Write(stdout,
               CompilerWarnings(WarningsBeside(runner.isolation.server[0])));
   utf8::Write(stdout, TextReadingLine(subject.names));
+  utf8::Write(stdout, InspectionsLine(subject.names));
   utf8::Write(stdout, SuppliedHeaders(subject.names.supplied));
   if (!subject.has_empty_list) utf8::Write(stdout, kNoEmptyListNote);
   const SearchResult result = FindFaults(runner, search, progress);

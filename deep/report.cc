@@ -334,6 +334,19 @@ std::string SavedLine(const SearchResult& result, std::size_t saved) {
 
 }  // namespace
 
+std::string InspectionsLine(const wire::Names& names) {
+  std::string which;
+  if (names.is_empty_by_reference) which = "az IsEmpty";
+  if (names.length_by_reference) {
+    which += which.empty() ? "a Length" : " és a Length";
+  }
+  if (which.empty()) return "";
+  return Wrapped("listcheck-deep: " + which +
+                 " List&-et (C-ben List*-ot) vesz át, pedig a szabályok "
+                 "szerint a lista másolatát kapja; az ellenőrzés azt is nézi, "
+                 "hogy semmit sem változtat rajta.");
+}
+
 std::string SuppliedHeaders(std::string_view supplied) {
   std::string missing;
   std::string out;

@@ -43,6 +43,10 @@ std::string FaultLine(const FoundFault& found);
 // when it warned of nothing.
 std::string CompilerWarnings(std::string_view said);
 
+// The line that says that IsEmpty or Length takes a List& (or a List*)
+// where the rules give it a copy; "" where both take a copy.
+std::string InspectionsLine(const wire::Names& names);
+
 // The lines that say which of Visual Studio's precompiled headers the
 // folder lacked and the build took empty, and which includes named a
 // file in another case ("Lista.h=lista.h"), from `supplied`, one a line;

@@ -20,6 +20,7 @@
 #include "model/list_model.h"
 #include "model/program.h"
 #include "undertest/element_texts.h"
+#include "undertest/is_empty_and_length.h"
 #include "wire/fields.h"
 #include "wire/names.h"
 
@@ -329,6 +330,8 @@ wire::Names NamesOf() {
     names.text_has_data = !std::convertible_to<const Text&, std::string_view>;
   }
   names.by_pointer = PointerOperations<List, Text>();
+  names.is_empty_by_reference = !undertest::IsEmptyTakesCopy<List>;
+  names.length_by_reference = !undertest::LengthTakesCopy<List>;
   names.error_field = HasErrorField<List>;
   names.count_field = HasCountField<List>;
   names.link_fields = HasDataModelFields<List>;

@@ -28,6 +28,10 @@ struct Names {
   // The operations that take a List* (a list type written in C), one bit
   // each by model::Operation.
   std::uint16_t by_pointer = 0;
+  // IsEmpty and Length declared with a List& (or a List*), where the rules
+  // give them a copy.
+  bool is_empty_by_reference = false;
+  bool length_by_reference = false;
   bool error_field = false;  // the flag can be read without TakeError
   bool count_field = false;
   bool link_fields = false;  // first, current, next, previous, value

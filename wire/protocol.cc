@@ -354,6 +354,8 @@ std::string EncodeReady(const Subject& subject) {
   out.Flag(names.named_record);
   out.Flag(names.text_has_data);
   out.Number(names.by_pointer);
+  out.Flag(names.is_empty_by_reference);
+  out.Flag(names.length_by_reference);
   out.Flag(names.error_field);
   out.Flag(names.count_field);
   out.Flag(names.link_fields);
@@ -403,6 +405,8 @@ std::optional<Subject> DecodeSubject(std::string_view body) {
   names.text_has_data = in.Flag();
   const std::uint32_t by_pointer = in.Number();
   names.by_pointer = static_cast<std::uint16_t>(by_pointer);
+  names.is_empty_by_reference = in.Flag();
+  names.length_by_reference = in.Flag();
   names.error_field = in.Flag();
   names.count_field = in.Flag();
   names.link_fields = in.Flag();

@@ -393,6 +393,8 @@ case $case_name in
     done
     expect_verdicts "$all_hold"
     expect_deep_agrees
+    unwrapped_deep | grep -xF "listcheck-deep: az IsEmpty és a Length List&-et (C-ben List*-ot) vesz át, pedig a szabályok szerint a lista másolatát kapja; az ellenőrzés azt is nézi, hogy semmit sem változtat rajta." >/dev/null ||
+      fail "the deep report does not note the List&: $(head -n 4 "$work/deep.out")"
     ;;
   next_takes_a_copy)
     from student
