@@ -43,6 +43,7 @@
 #include "grade/canvas.h"
 #include "grade/formats.h"
 #include "grade/grade.h"
+#include "grade/moodle.h"
 #include "grade/previous.h"
 #include "grade/results.h"
 #include "kit/build.h"
@@ -367,12 +368,18 @@ std::optional<std::vector<std::string>> ClassFolders(
     std::error_code error;
     if (!kit::IsArchive(path) ||
         !std::filesystem::is_regular_file(path, error)) {
-      if (std::filesystem::is_directory(path, error) &&
-          grade::CanvasFolders(path, canvas, why)) {
+      const bool directory = std::filesystem::is_directory(path, error);
+      if (directory && grade::CanvasFolders(path, canvas, why)) {
         if (!why.empty()) return refused(why);
         bool files = false;
         std::ranges::copy(Texts(FoldersBelow(canvas, files)),
                           std::back_inserter(folders));
+      } else if (const std::vector<std::string> students =
+                     directory ? grade::MoodleSubmissionsIn(path)
+                               : std::vector<std::string>{};
+                 !students.empty()) {
+        // Moodle's download unpacked, given as one folder: its class.
+        std::ranges::copy(students, std::back_inserter(folders));
       } else {
         folders.push_back(given[i]);
       }

@@ -291,6 +291,13 @@ table=$work/archive.txt
   --grades "$work/grades.csv" class.zip) >"$table"
 expect_row "Kiss Anna_123456" "Igaz Igaz Igaz Igaz egyezik"
 expect_row "Nagy Béla_234567" "Igaz Igaz Igaz Igaz eltér"
+# The same download unpacked by hand and given as its one folder.
+table=$work/unpacked.txt
+(cd "$work" && "$grade" --jobs 2 --work "$work/from_folder" moodle/Lista-feladat) >"$table"
+expect_row "Kiss Anna_123456" "Igaz Igaz Igaz Igaz egyezik"
+expect_row "Nagy Béla_234567" "Igaz Igaz Igaz Igaz eltér"
+grep -qxF "2 mappa: 1 rendben, 1 hibás." "$table" || fail "the unpacked download was not graded as its class"
+table=$work/archive.txt
 # Their grades as Moodle's worksheet takes them back, by participant.
 python3 - "$work/grades.csv" <<'PYTHON' || fail "the grades: $(cat "$work/grades.csv")"
 import csv, sys
