@@ -405,10 +405,10 @@ std::optional<std::vector<std::string>> ClassFolders(
     for (const std::string& folder : folders) {
       if (const std::string archive = kit::ArchiveToUnpack(folder);
           !archive.empty()) {
-        return refused(
-            "ez a változat nem bont ki tömörített fájlt, és " + folder +
-            " csak egyet tart (" + utf8::Text(utf8::Path(archive).filename()) +
-            "): bontsa ki kézzel a beadásokat");
+        return refused("ez a változat nem bont ki tömörített fájlt, és " +
+                       folder + " csak egyet tart (" +
+                       utf8::Text(utf8::Path(archive).filename()) +
+                       "): bontsa ki kézzel a beadásokat");
       }
     }
   }
