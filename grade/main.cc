@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -339,6 +340,14 @@ std::vector<std::string> SubmissionsIn(std::filesystem::path root,
   bool files = false;
   std::vector<std::filesystem::path> below = FoldersBelow(root, files);
   while (below.size() == 1 && !files) {
+    // A class of one: the folder below is its submission, not a wrapper.
+    bool holds_files = false;
+    static_cast<void>(FoldersBelow(below.front(), holds_files));
+    if (holds_files ||
+        utf8::Text(below.front().filename()).find("_assignsubmission_") !=
+            std::string::npos) {
+      break;
+    }
     root = below.front();
     below = FoldersBelow(root, files);
   }
@@ -348,11 +357,37 @@ std::vector<std::string> SubmissionsIn(std::filesystem::path root,
   return Texts(below);
 }
 
+// Where the class of `archive` is unpacked: under the work folder the
+// teacher named, else beside the archive, in a folder the kit names after
+// it ("osztaly.zip": "osztaly.listcheck") and makes anew on every run, so
+// that the commands its reports print name folders that are still there.
+std::filesystem::path UnpackedClass(const std::filesystem::path& archive,
+                                    const std::string& work, bool work_given,
+                                    std::size_t index) {
+  if (work_given) {
+    return utf8::Path(work) / ("class-" + std::to_string(index + 1));
+  }
+  std::string name = utf8::Text(archive.filename());
+  std::string lower = name;
+  std::ranges::transform(lower, lower.begin(), [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  });
+  for (const std::string_view ending :
+       {".tar.gz", ".tgz", ".zip", ".tar", ".7z"}) {
+    if (name.size() > ending.size() && lower.ends_with(ending)) {
+      name.resize(name.size() - ending.size());
+      break;
+    }
+  }
+  return archive.parent_path() / utf8::Path(name + ".listcheck");
+}
+
 // The folders to grade: those given, with each archive among them, and
 // each folder of Canvas's download, taken for the class it holds; nullopt
 // where an archive is refused, said on standard error.
 std::optional<std::vector<std::string>> ClassFolders(
-    const std::vector<std::string>& given, const std::string& work) {
+    const std::vector<std::string>& given, const std::string& work,
+    bool work_given) {
   // A class's uploads together: far more than one student's.
   constexpr kit::UnpackLimits kClassLimits = {std::uint64_t{4} << 30, 200000};
   std::vector<std::string> folders;
@@ -385,11 +420,14 @@ std::optional<std::vector<std::string>> ClassFolders(
       }
       continue;
     }
-    const std::filesystem::path into =
-        utf8::Path(work) / ("class-" + std::to_string(i + 1));
+    const std::filesystem::path into = UnpackedClass(path, work, work_given, i);
     if (why = kit::Unpack(path, into, kClassLimits); !why.empty()) {
       return refused(why);
     }
+    const std::string name = utf8::Text(path.filename());
+    utf8::Write(stderr,
+                "listcheck-grade: " + std::string(model::ArticleBefore(name)) +
+                    " " + name + " kibontva ide: " + utf8::Text(into) + "\n");
     const std::vector<std::string> submissions =
         SubmissionsIn(into, canvas, why);
     if (!why.empty()) return refused(why);
@@ -579,7 +617,7 @@ int main(int argc, char** argv) {
   grading.kit.header = options->header;
   grading.kit.list_namespace = options->list_namespace;
   std::optional<std::vector<std::string>> folders =
-      ClassFolders(options->folders, grading.work);
+      ClassFolders(options->folders, grading.work, !own_work);
   if (!folders) {
     if (own_work) std::filesystem::remove_all(utf8::Path(grading.work), error);
     return 2;

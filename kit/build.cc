@@ -398,6 +398,32 @@ std::string Hashed(std::string_view text) {
   return name;
 }
 
+std::string WithoutFolder(const std::string& text, const std::string& folder) {
+  const std::filesystem::path path = utf8::Path(folder);
+  std::string out = text;
+  // Both as CMake writes it (with slashes) and as the platform does.
+  std::string with_slashes = utf8::Text(path);
+  std::ranges::replace(with_slashes, '\\', '/');
+  const std::string native =
+      utf8::Text(path) +
+      std::string(
+          1, static_cast<char>(std::filesystem::path::preferred_separator));
+  for (const std::string& prefix : {with_slashes + "/", native}) {
+    // Only where a path begins: not inside another one.
+    for (std::size_t at = out.find(prefix); at != std::string::npos;
+         at = out.find(prefix, at)) {
+      const char before = at == 0 ? ' ' : out[at - 1];
+      if (std::string_view(" \t\n\"'(=").find(before) ==
+          std::string_view::npos) {
+        at += prefix.size();
+        continue;
+      }
+      out.erase(at, prefix.size());
+    }
+  }
+  return out;
+}
+
 std::string ArchiveToUnpack(const std::string& folder) {
   const std::filesystem::path below = ListFolderIn(utf8::Path(folder));
   if (HoldsListFiles(below)) return "";
@@ -521,7 +547,11 @@ Ran BuildFolder(const Kit& kit, const std::string& folder,
       "-DLISTCHECK_LIST_NAMESPACE=" + settings.list_namespace,
       "-DLISTCHECK_LIST_TEXT=" + settings.text};
   all.insert(all.end(), options.begin(), options.end());
-  return Build(kit, build, all, targets, deadline);
+  Ran ran = Build(kit, build, all, targets, deadline);
+  // The compiler names the folder's files by where they were built; the
+  // student knows them by their names in the submission.
+  ran.output = WithoutFolder(WithoutFolder(ran.output, to_build), absolute);
+  return ran;
 }
 
 std::string BuildParts(const Kit& kit, const std::string& build,

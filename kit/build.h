@@ -62,6 +62,10 @@ std::string CacheFolder();
 std::string BuildsOf(const Kit& kit, const std::string& cache);
 std::string PartsOf(const Kit& kit, const std::string& cache);
 
+// `text` with the paths that begin with `folder` made relative to it:
+// "/home/anna/lista/list.cpp:44:5:" becomes "list.cpp:44:5:".
+std::string WithoutFolder(const std::string& text, const std::string& folder);
+
 // The archive the build of the submission in `folder` would unpack, its
 // only source: "" where there is none.
 std::string ArchiveToUnpack(const std::string& folder);

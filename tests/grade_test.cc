@@ -98,6 +98,39 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"AnotherReading", "text utf-8", "list.h", "kit", true}),
     tests::CaseName());
 
+struct RelativeCase {
+  std::string name;
+  std::string text;
+  std::string relative;
+};
+
+class WithoutFolderTest : public testing::TestWithParam<RelativeCase> {};
+
+TEST_P(WithoutFolderTest, NamesTheSubmissionsFilesAsTheStudentKnowsThem) {
+  EXPECT_EQ(kit::WithoutFolder(GetParam().text, "/home/anna/lista"),
+            GetParam().relative);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, WithoutFolderTest,
+    testing::Values(
+        RelativeCase{"ACompilersError",
+                     "/home/anna/lista/list.cpp:44:5: error: x\n",
+                     "list.cpp:44:5: error: x\n"},
+        RelativeCase{"AnInclude",
+                     "In file included from /home/anna/lista/list.h:3,\n",
+                     "In file included from list.h:3,\n"},
+        RelativeCase{"QuotedAndInAnOption",
+                     "g++ -I/home/anna/lista -c '/home/anna/lista/a b.cpp'",
+                     "g++ -I/home/anna/lista -c 'a b.cpp'"},
+        RelativeCase{"InsideAnotherPath",
+                     "FAILED: their_list.dir/home/anna/lista/list.cpp.o",
+                     "FAILED: their_list.dir/home/anna/lista/list.cpp.o"},
+        RelativeCase{"AnotherFolderOfTheSameStart",
+                     "/home/anna/lista2/list.cpp:1: error",
+                     "/home/anna/lista2/list.cpp:1: error"}),
+    tests::CaseName());
+
 struct ResultCase {
   std::string name;
   std::string file;

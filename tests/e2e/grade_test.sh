@@ -52,6 +52,9 @@ expect_row "$source_dir/list" "Igaz Igaz Igaz Igaz egyezik"
 expect_row same_mistake "Igaz Igaz Igaz Igaz eltér"
 joined_notes | grep -qxF "take_error_keeps_flag: A megszegett szabály: A TakeError a hibajelző addigi értékét adja, és törli a hibajelzőt." ||
   fail "no line names the rule take_error_keeps_flag breaks"
+# The compiler's line names the file as the student knows it.
+joined_notes | grep -q "^broken: list.cpp:[0-9]*:[0-9]*: error: " ||
+  fail "the build's error does not name list.cpp: $(joined_notes | grep '^broken')"
 grep -qxF "9 mappa: 2 rendben, 7 hibás." "$table" || fail "no count line"
 # Every line, the notes' too: a word longer than a line has one of its own.
 python3 - "$table" <<'PYTHON' || fail "a line of the table is wider than 80 columns"
@@ -291,6 +294,28 @@ table=$work/archive.txt
   --grades "$work/grades.csv" class.zip) >"$table"
 expect_row "Kiss Anna_123456" "Igaz Igaz Igaz Igaz egyezik"
 expect_row "Nagy Béla_234567" "Igaz Igaz Igaz Igaz eltér"
+# Without a work folder of the teacher's, the class is unpacked beside its
+# archive and kept, made anew on every run: the outputs and the commands
+# they print name folders that are still there, the same in every run.
+for run in 1 2; do
+  (cd "$work" && "$grade" --jobs 2 --junit "$work/moodle.xml" class.zip) \
+    >"$work/beside.txt" 2>"$work/beside.err"
+  grep -qxF "listcheck-grade: a class.zip kibontva ide: class.listcheck" "$work/beside.err" ||
+    fail "run $run: no line says where the class went: $(cat "$work/beside.err")"
+done
+[ -d "$work/class.listcheck/Lista-feladat/Kiss Anna_123456_assignsubmission_file_/beadando" ] ||
+  fail "the class was not kept beside its archive: $(ls "$work")"
+grep -qF 'classname="class.listcheck/Lista-feladat/Kiss Anna_123456_assignsubmission_file_"' "$work/moodle.xml" &&
+  ! grep -E -q '(classname|testsuite name)="[^"]*listcheck-grade-' "$work/moodle.xml" ||
+  fail "the JUnit file does not name the kept folders"
+# A class of one: the folder below the wrapper is its submission.
+mkdir -p "$work/one/Lista-feladat"
+cp -r "$anna" "$work/one/Lista-feladat/"
+(cd "$work/one" && cmake -E tar cf "$work/one.zip" --format=zip Lista-feladat)
+table=$work/one.txt
+(cd "$work" && "$grade" --work "$work/from_one" one.zip) >"$table" 2>/dev/null
+grep -qxF "1 mappa: 1 rendben, 0 hibás." "$table" ||
+  fail "the class of one was not graded: $(cat "$table")"
 # The same download unpacked by hand and given as its one folder.
 table=$work/unpacked.txt
 (cd "$work" && "$grade" --jobs 2 --work "$work/from_folder" moodle/Lista-feladat) >"$table"
