@@ -51,8 +51,8 @@ BuiltServer BuildServer(const std::string& folder, bool sanitize,
   } else {
     progress.Say("a közös részek fordítása…");
     // This program is the judge.
-    kit.parts = kit::BuildParts(kit, kit::PartsOf(kit, cache), false,
-                                kBuildTimeoutMs);
+    kit.parts =
+        kit::BuildParts(kit, kit::PartsOf(kit, cache), false, kBuildTimeoutMs);
   }
   const std::string tree = utf8::Text(
       builds / (kit::Hashed(absolute) + (sanitize ? "-sanitize" : "")));

@@ -671,19 +671,19 @@ void AddToGroup(FolderGroups& groups, const std::string& key,
 }
 
 // The link to the reports of folder `index`.
-std::string FolderLink(std::span<const FolderResult> results,
-                       std::size_t index) {
+// Folder `index`'s link, named as the table names it (`names`).
+std::string FolderLink(std::span<const std::string> names, std::size_t index) {
   return "<a href=\"#mappa-" + std::to_string(index + 1) + "\">" +
-         Escaped(results[index].folder) + "</a>";
+         Escaped(names[index]) + "</a>";
 }
 
 // The links to folders `members`, a comma between them.
-std::string FolderLinks(std::span<const FolderResult> results,
+std::string FolderLinks(std::span<const std::string> names,
                         std::span<const std::size_t> members) {
   std::string links;
   for (const std::size_t member : members) {
     if (!links.empty()) links += ", ";
-    links += FolderLink(results, member);
+    links += FolderLink(names, member);
   }
   return links;
 }
@@ -697,6 +697,8 @@ std::string Html(std::span<const FolderResult> results,
   std::string failing_rows;
   std::string holding_rows;
   std::string reports;
+  // Every folder named as the table names it.
+  const std::vector<std::string> names = ShownNames(results);
   std::size_t not_built = 0;
   std::size_t not_handed_in = 0;
   std::size_t stopped = 0;
@@ -706,7 +708,7 @@ std::string Html(std::span<const FolderResult> results,
   for (std::size_t i = 0; i < results.size(); ++i) {
     const FolderResult& result = results[i];
     const std::string anchor = "mappa-" + std::to_string(i + 1);
-    const std::string link = FolderLink(results, i);
+    const std::string link = FolderLink(names, i);
     std::string row = "<tr><td>" + link + "</td>";
     for (const Verdict verdict : result.verdicts) {
       row += HtmlCell(VerdictWord(verdict), CellKind(verdict));
@@ -730,8 +732,8 @@ std::string Html(std::span<const FolderResult> results,
         ++stopped;
       }
     }
-    reports += "<section id=\"" + anchor + "\"><h2>" + Escaped(result.folder) +
-               "</h2>\n";
+    reports +=
+        "<section id=\"" + anchor + "\"><h2>" + Escaped(names[i]) + "</h2>\n";
     if (!result.built) {
       reports += "<h3>A fordítás</h3><div class=\"scroll\"><pre>" +
                  Escaped(result.build_log) + "</pre></div>\n";
@@ -757,7 +759,7 @@ std::string Html(std::span<const FolderResult> results,
               "</td><td>" + Escaped(key.substr(0, split)) +
               "</td><td><pre class=\"program\">" +
               Escaped(key.substr(split + 1)) + "</pre></td><td>" +
-              FolderLinks(results, members) + "</td></tr>\n";
+              FolderLinks(names, members) + "</td></tr>\n";
   }
   // Folders that differ from the model and gave the same answers to every
   // program of the run, together.
@@ -770,7 +772,7 @@ std::string Html(std::span<const FolderResult> results,
   std::string alike_list;
   for (const auto& [answers, members] : alike) {
     if (members.size() >= 2) {
-      alike_list += "<li>" + FolderLinks(results, members) + "</li>\n";
+      alike_list += "<li>" + FolderLinks(names, members) + "</li>\n";
     }
   }
   std::string header = "<tr><th>mappa</th>";
@@ -796,7 +798,8 @@ std::string Html(std::span<const FolderResult> results,
   // linked to their rows' reports.
   std::string since;
   if (changes != nullptr) {
-    const auto linked = [&results](const std::vector<std::string>& folders) {
+    const auto linked = [&results,
+                         &names](const std::vector<std::string>& folders) {
       std::vector<std::size_t> members(folders.size());
       std::ranges::transform(
           folders, members.begin(), [&results](const std::string& folder) {
@@ -804,7 +807,7 @@ std::string Html(std::span<const FolderResult> results,
                 std::ranges::find(results, folder, &FolderResult::folder) -
                 results.begin());
           });
-      return members.empty() ? "" : " (" + FolderLinks(results, members) + ")";
+      return members.empty() ? "" : " (" + FolderLinks(names, members) + ")";
     };
     since = "<p id=\"valtozas\">A legutóbbi futás óta: " +
             std::to_string(changes->fixed.size()) + " javult" +
@@ -838,6 +841,17 @@ std::string Html(std::span<const FolderResult> results,
          "section { border-top: 1px solid #bbb; margin-top: 1em; }\n"
          // A folder's long path breaks where it must, not the page.
          "h2, p { overflow-wrap: anywhere; }\n"
+         // On a phone every row's verdicts fit the screen: smaller type,
+         // a name and a verdict that wrap, no time.
+         "@media (max-width: 40em) {\n"
+         "  #hibas, #rendben { font-size: 0.8em; }\n"
+         "  #hibas td, #hibas th, #rendben td, #rendben th { "
+         "padding: 0.2em 0.3em; }\n"
+         "  #hibas td:first-child, #rendben td:first-child { "
+         "overflow-wrap: anywhere; min-width: 5em; }\n"
+         "  #hibas tr > :nth-child(7), #rendben tr > :nth-child(7) { "
+         "display: none; }\n"
+         "}\n"
          // The list at the failing step: boxes and arrows, a broken link
          // dashed and named.
          ".pictures { display: flex; flex-wrap: wrap; gap: 0 2em; }\n"
@@ -854,6 +868,7 @@ std::string Html(std::span<const FolderResult> results,
          "svg text.value { font-family: monospace; font-size: 14px; }\n"
          "svg text.gap { font-size: 20px; }\n"
          "svg text.link { fill: #b00020; }\n"
+         ".differs { color: #b00020; }\n"
          "</style>\n</head>\n<body>\n"
          "<h1>A lista-típusok ellenőrzése</h1>\n<p id=\"osszegzes\">" +
          summary + ".</p>\n" + since +

@@ -432,7 +432,6 @@ std::optional<std::vector<std::string>> ClassFolders(
         SubmissionsIn(into, canvas, why);
     if (!why.empty()) return refused(why);
     if (submissions.empty()) {
-      const std::string name = utf8::Text(path.filename());
       return refused(std::string(model::ArticleBefore(name)) + " " + name +
                      " nem tart mappát");
     }

@@ -257,7 +257,7 @@ std::string Svg(const model::Sketch& sketch) {
 
 }  // namespace
 
-std::string Figure(const model::Sketch& sketch) {
+std::string Figure(const model::Sketch& sketch, const model::Sketch* rules) {
   std::string out = "<figure class=\"list\"><figcaption>" +
                     Escaped(sketch.title) + "</figcaption>\n";
   std::vector<std::string> notes;
@@ -276,10 +276,24 @@ std::string Figure(const model::Sketch& sketch) {
     }
   }
   if (sketch.open_place) notes.emplace_back("Az új elem helye szabad.");
-  notes.push_back(model::StateLine(sketch.count, sketch.error).substr(2));
   for (const std::string& note : notes) {
     out += "<p class=\"state\">" + Escaped(note) + "</p>\n";
   }
+  const auto flag = [](bool error) {
+    return std::string(error ? "beállítva" : "törölve");
+  };
+  // A value and, where it differs from the rules', marked with theirs.
+  const auto value = [](const std::string& text, const std::string& theirs) {
+    if (theirs.empty() || theirs == text) return Escaped(text);
+    return "<strong class=\"differs\">" + Escaped(text) +
+           "</strong> (a szabályok szerint " + Escaped(theirs) + ")";
+  };
+  out += "<p class=\"state\">count: " +
+         value(std::to_string(sketch.count),
+               rules == nullptr ? "" : std::to_string(rules->count)) +
+         ", hibajelző: " +
+         value(flag(sketch.error), rules == nullptr ? "" : flag(rules->error)) +
+         "</p>\n";
   return out + "</figure>\n";
 }
 
@@ -288,7 +302,12 @@ std::string Figures(const std::string& sketch_lines) {
       model::SketchesOf(sketch_lines);
   if (!sketches || sketches->empty()) return "";
   std::string out = "<div class=\"pictures\">\n";
-  for (const model::Sketch& sketch : *sketches) out += Figure(sketch);
+  // After a step that came back: the rules' list, then the list type's.
+  const model::Sketch* rules =
+      sketches->size() == 2 ? &sketches->front() : nullptr;
+  for (const model::Sketch& sketch : *sketches) {
+    out += Figure(sketch, &sketch == rules ? nullptr : rules);
+  }
   return out + "</div>\n";
 }
 

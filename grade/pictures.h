@@ -13,8 +13,11 @@
 namespace grade {
 
 // One list as a figure: its title, the drawing, and under it count, the
-// error flag and what the drawing cannot show.
-std::string Figure(const model::Sketch& sketch);
+// error flag and what the drawing cannot show. Beside the `rules`' list, a
+// count or a flag that differs from theirs is marked and says theirs, as
+// the boxes may be alike.
+std::string Figure(const model::Sketch& sketch,
+                   const model::Sketch* rules = nullptr);
 
 // The figures of `sketch_lines` (FolderResult::deep_sketches) side by
 // side, wrapping on a narrow screen; "" where there are none.

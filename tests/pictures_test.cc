@@ -186,4 +186,31 @@ TEST(FiguresTest, DrawsTheSketchesOfAFoldersFailingStepSideBySide) {
   EXPECT_EQ(grade::Figures(""), "");
 }
 
+// Boxes alike, a count or a flag apart: the list type's value is marked
+// and the rules' is written beside it.
+TEST(PageTest, MarksTheCountOrFlagThatDiffers) {
+  Sketch rules = Sound();
+  rules.title = "A lépés után, a szabályok szerint";
+  Sketch actual = Sound();
+  actual.count = rules.count - 1;
+  const std::string figures =
+      grade::Figures(model::SketchLines({rules, actual}));
+  const std::size_t second = figures.find("<figure", 1);
+  ASSERT_NE(second, std::string::npos) << figures;
+  EXPECT_EQ(figures.find("differs"), figures.find("differs", second))
+      << "the rules' own figure is marked: " << figures;
+  EXPECT_NE(figures.find("count: <strong class=\"differs\">" +
+                         std::to_string(actual.count) +
+                         "</strong> (a szabályok szerint " +
+                         std::to_string(rules.count) + "), hibajelző: törölve"),
+            std::string::npos)
+      << figures;
+  actual.count = rules.count;
+  actual.error = !rules.error;
+  EXPECT_NE(grade::Figures(model::SketchLines({rules, actual}))
+                .find("hibajelző: <strong class=\"differs\">beállítva</strong>"
+                      " (a szabályok szerint törölve)"),
+            std::string::npos);
+}
+
 }  // namespace

@@ -204,14 +204,19 @@ grep -qF '<p id="osszegzes">9 mappa: 2 rendben, 7 hibás (4 eltér a szabályokt
 # scrolls sideways (each table and report scrolls in its own box). A copy
 # of the page, with a script of the test's own that measures it; the page
 # itself has none.
+# And every row's deep-check verdict is on the screen, not past the edge
+# of its table's box.
 for width in 400 1280; do
-  sed 's|</body>|<script>document.body.dataset.overflow = document.documentElement.scrollWidth - window.innerWidth;</script></body>|' \
+  sed 's|</body>|<script>document.querySelectorAll("details").forEach(d => d.open = true); document.body.dataset.overflow = document.documentElement.scrollWidth - window.innerWidth; document.body.dataset.verdicts = Math.max(...[...document.querySelectorAll("#hibas tr > :nth-child(6), #rendben tr > :nth-child(6)")].map(c => Math.ceil(c.getBoundingClientRect().right - c.closest(".scroll").getBoundingClientRect().right)));</script></body>|' \
     "$work/class.html" >"$work/measured.html"
-  overflow=$(chromium --headless --no-sandbox --disable-gpu --window-size="$width,900" \
-    --virtual-time-budget=2000 --dump-dom "file://$work/measured.html" 2>/dev/null |
-    sed -n 's/.*data-overflow="\([-0-9]*\)".*/\1/p')
+  chromium --headless --no-sandbox --disable-gpu --window-size="$width,900" \
+    --virtual-time-budget=2000 --dump-dom "file://$work/measured.html" 2>/dev/null >"$work/measured.dom"
+  overflow=$(sed -n 's/.*data-overflow="\([-0-9]*\)".*/\1/p' "$work/measured.dom")
   [ -n "$overflow" ] && [ "$overflow" -le 0 ] ||
     fail "at $width px the page is '$overflow' px wider than the window"
+  verdicts=$(sed -n 's/.*data-verdicts="\([-0-9]*\)".*/\1/p' "$work/measured.dom")
+  [ -n "$verdicts" ] && [ "$verdicts" -le 0 ] ||
+    fail "at $width px a deep-check verdict lies '$verdicts' px past its table's box"
 done
 
 # On a terminal (standard error a tmux pane): the bar from the start, with
