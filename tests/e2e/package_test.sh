@@ -31,6 +31,7 @@ installed_files() {
       share/man/hu/man1/listcheck-grade.1.gz share/man/man1/listcheck-grade.1.gz \
       share/listcheck/cmake/listcheckConfig.cmake \
       share/listcheck/cmake/listcheckConfigVersion.cmake
+    git -C "$root" ls-files docs | sed 's|^|share/doc/listcheck/|'
     git -C "$root" ls-files CMakeLists.txt LICENSE README.md cmake list \
       undertest model console checker utf8 wire fence kit serve deep grade packaging |
       sed 's|^|share/listcheck/|'
@@ -212,6 +213,7 @@ if [ -f "$zip" ]; then
   diff <({
           printf '%s\n' LICENSE README.md listcheck.exe listcheck-deep.exe \
             listcheck-grade.exe
+          git -C "$root" ls-files docs
           installed_files | grep '^share/listcheck/'
         } | sed "s|^|listcheck-$version-win64/|" | sort) \
     <(cmake -E tar tf "$zip" | grep -v '/$' | sort) ||
