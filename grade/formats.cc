@@ -537,7 +537,11 @@ std::string JUnit(std::span<const FolderResult> results) {
   std::size_t failures = 0;
   std::size_t errors = 0;
   double seconds = 0;
-  for (const FolderResult& result : results) {
+  // Named as the table names them: steady from run to run, for CI's
+  // history of each test.
+  const std::vector<std::string> names = ShownNames(results);
+  for (std::size_t index = 0; index < results.size(); ++index) {
+    const FolderResult& result = results[index];
     const std::vector<Check> checks = ChecksOf(result);
     std::size_t suite_failures = 0;
     std::size_t suite_errors = 0;
@@ -545,7 +549,7 @@ std::string JUnit(std::span<const FolderResult> results) {
     std::string cases;
     for (const Check& check : checks) {
       cases += "    <testcase name=\"" + Escaped(check.name) +
-               "\" classname=\"" + Escaped(result.folder) + "\">\n";
+               "\" classname=\"" + Escaped(names[index]) + "\">\n";
       switch (check.outcome) {
         case Check::kPassed:
           break;
@@ -574,7 +578,7 @@ std::string JUnit(std::span<const FolderResult> results) {
     std::array<char, 32> time{};
     static_cast<void>(
         std::snprintf(time.data(), time.size(), "%.3f", result.seconds));
-    suites += "  <testsuite name=\"" + Escaped(result.folder) + "\" tests=\"" +
+    suites += "  <testsuite name=\"" + Escaped(names[index]) + "\" tests=\"" +
               std::to_string(checks.size()) + "\" failures=\"" +
               std::to_string(suite_failures) + "\" errors=\"" +
               std::to_string(suite_errors) + "\" skipped=\"" +

@@ -310,7 +310,7 @@ for run in 1 2; do
 done
 [ -d "$work/class.listcheck/Lista-feladat/Kiss Anna_123456_assignsubmission_file_/beadando" ] ||
   fail "the class was not kept beside its archive: $(ls "$work")"
-grep -qF 'classname="class.listcheck/Lista-feladat/Kiss Anna_123456_assignsubmission_file_"' "$work/moodle.xml" &&
+grep -qF 'classname="Kiss Anna_123456"' "$work/moodle.xml" &&
   ! grep -E -q '(classname|testsuite name)="[^"]*listcheck-grade-' "$work/moodle.xml" ||
   fail "the JUnit file does not name the kept folders"
 # A class of one: the folder below the wrapper is its submission.
