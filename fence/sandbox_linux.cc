@@ -102,17 +102,20 @@ constexpr std::uint32_t kArchitecture = LISTCHECK_FENCE_ARCHITECTURE;
 constexpr std::uint32_t kArchitecture = 0;
 #endif
 
-// No new socket of any kind (the pipes it was handed are its only
-// channels), no io_uring, which could open one past the filter, and no
-// system call of another architecture's numbering. With `no_processes`,
-// clone only for a thread (CLONE_VM, not CLONE_VFORK: posix_spawn's), no
-// fork, and no clone3, whose flags a filter cannot read (the C library
-// then falls back to clone).
+// No new socket of any kind, a pair of them neither (the pipes it was
+// handed are its only channels), no io_uring, which could open one past
+// the filter, and no system call of another architecture's numbering. With
+// `no_processes`, clone only for a thread (CLONE_VM with CLONE_THREAD and
+// CLONE_SIGHAND, not CLONE_VFORK: posix_spawn's; CLONE_VM alone makes a
+// process), no fork, and no clone3, whose flags a filter cannot read (the
+// C library then falls back to clone).
 std::vector<std::uint64_t> SeccompFilter(bool no_processes) {
   constexpr std::uint32_t kRefuse = SECCOMP_RET_ERRNO | EACCES;
   constexpr std::uint32_t kAbsent = SECCOMP_RET_ERRNO | ENOSYS;
   constexpr std::uint32_t kNoProcess = SECCOMP_RET_ERRNO | EAGAIN;
-  constexpr std::uint32_t kThreadOnly = CLONE_VM | CLONE_VFORK;
+  constexpr std::uint32_t kThreadFlags =
+      CLONE_VM | CLONE_VFORK | CLONE_THREAD | CLONE_SIGHAND;
+  constexpr std::uint32_t kThread = CLONE_VM | CLONE_THREAD | CLONE_SIGHAND;
   // Between the checks of the architecture and those of the sockets.
   std::vector<sock_filter> processes;
   if (no_processes) {
@@ -129,8 +132,8 @@ std::vector<std::uint64_t> SeccompFilter(bool no_processes) {
         BPF_STMT(BPF_RET | BPF_K, kAbsent),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 0, 4),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
-        BPF_STMT(BPF_ALU | BPF_AND | BPF_K, kThreadOnly),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, CLONE_VM, 1, 0),
+        BPF_STMT(BPF_ALU | BPF_AND | BPF_K, kThreadFlags),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kThread, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, kNoProcess),
         // The number again, for the checks that follow.
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
@@ -148,6 +151,8 @@ std::vector<std::uint64_t> SeccompFilter(bool no_processes) {
   });
   auto tail = std::to_array<sock_filter>({
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_socket, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, kRefuse),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_socketpair, 0, 1),
       BPF_STMT(BPF_RET | BPF_K, kRefuse),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_io_uring_setup, 0, 1),
       BPF_STMT(BPF_RET | BPF_K, kAbsent),

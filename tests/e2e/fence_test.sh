@@ -45,7 +45,7 @@ port=$(cat "$port_file")
 plant() {
   mkdir -p "$class/$1"
   cp "$source_dir/tests/implementations/student/"* "$class/$1/"
-  sed -i '1i #include <arpa/inet.h>\n#include <csignal>\n#include <cstdio>\n#include <cstdlib>\n#include <cstring>\n#include <filesystem>\n#include <initializer_list>\n#include <netinet/in.h>\n#include <sys/socket.h>\n#include <unistd.h>' \
+  sed -i '1i #include <arpa/inet.h>\n#include <csignal>\n#include <cstdio>\n#include <cstdlib>\n#include <cstring>\n#include <filesystem>\n#include <initializer_list>\n#include <netinet/in.h>\n#include <sched.h>\n#include <sys/socket.h>\n#include <sys/syscall.h>\n#include <unistd.h>' \
     "$class/$1/list.cpp"
 }
 # Code that runs before main, in a static constructor: at_start NAME CODE.
@@ -103,6 +103,14 @@ at_start network "
   address.sin_port = htons($port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (to >= 0) connect(to, reinterpret_cast<sockaddr*>(&address), sizeof address);"
+# A process made by clone with CLONE_VM alone, or a pair of sockets: where
+# seccomp filters, refused; either that succeeds aborts the list type. The
+# clone's child runs on a stack of zeros and ends at once.
+at_start escapes "
+  static char stack[65536];
+  const long child = syscall(SYS_clone, CLONE_VM | SIGCHLD, stack + sizeof stack, nullptr, nullptr, 0);
+  int pair[2];
+  if (child > 0 || socketpair(AF_UNIX, SOCK_STREAM, 0, pair) == 0) std::abort();"
 at_start reads_input ''
 in_step reads_input 's/^bool TakeError(List& list) {/bool TakeError(List\& list) {\n  if (std::getchar() != EOF) std::abort();/'
 at_start throws_escapes ''
@@ -128,7 +136,7 @@ cp -r "$source_dir/tests/implementations/student" "$class/nested/beadando"
 
 folders=(victim forge_bench fake_verdict chatter crash_at_start loop_at_start
   sleep_at_start alarm_off stops_itself own_segv_handler endless_alloc
-  leak_per_step forks vandal network reads_input throws_escapes
+  leak_per_step forks vandal network escapes reads_input throws_escapes
   -rf 'semi;colon' $'clear\e[2Jscreen' nested two_headers bad_settings)
 before=$(cd "$class" && find . -type f -print0 | sort -z | xargs -0 sha256sum)
 
@@ -189,6 +197,9 @@ if [[ $layers == *"(Landlock "* ]]; then
 fi
 if [[ $layers == *"hálózat nincs"* ]]; then
   [ ! -e "$work/connections" ] || fail "a list type reached the listener"
+fi
+if [[ $layers == *"(seccomp)"* && $layers == *"újat nem indíthat"* ]]; then
+  expect_row escapes "$all_hold"
 fi
 left=$(pgrep -f "$trees/" | tr '\n' ' ')
 [ -z "$left" ] || fail "processes outlived the run: $left"
