@@ -1,6 +1,7 @@
 #include "deep/text_reading.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "deep/wrapped.h"
@@ -33,7 +34,8 @@ void ReadTextsAs(Isolated& runner, TextShape shape) {
   if (runner.isolation.child.running) SendReadTexts(runner.isolation);
 }
 
-// Returns true when every probe's texts come back as they went in.
+// Returns true when no probe's text comes back other than it went in; a
+// fault of another kind tells nothing of the reading.
 bool RoundTrips(Isolated& runner) {
   const std::array<std::string, 3> texts = {
       "", "x", std::string(model::kMaxTextLength, 'p')};
