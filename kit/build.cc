@@ -399,6 +399,7 @@ std::string Hashed(std::string_view text) {
 }
 
 std::string WithoutFolder(const std::string& text, const std::string& folder) {
+  if (folder.empty()) return text;  // "/" would shorten every path
   const std::filesystem::path path = utf8::Path(folder);
   std::string out = text;
   // Both as CMake writes it (with slashes) and as the platform does.
