@@ -29,8 +29,8 @@ std::optional<Difference> CompareStep(const model::ModelList& expected,
   if (reading == model::Reading::kAnswer) return std::nullopt;
   if (seen.flag != expected.error) {
     Difference difference{index, "a hibajelző a lépés után eltér",
-                          expected.error ? "beállítva" : "törölve",
-                          seen.flag ? "beállítva" : "törölve"};
+                          model::FlagWord(expected.error),
+                          model::FlagWord(seen.flag)};
     difference.aspect = Aspect::kFlag;
     return difference;
   }

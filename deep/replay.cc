@@ -17,8 +17,6 @@ namespace {
 
 using model::Operation;
 
-std::string FlagWords(bool error) { return error ? "beállítva" : "törölve"; }
-
 // The variable of the list that `step` works on: "list", or in a program
 // of several lists its name.
 std::string Variable(const model::Program& program, const model::Step& step) {
@@ -666,7 +664,7 @@ std::string ChecksAfter(const model::ModelList& expected,
                         const wire::Names& names, bool links,
                         const std::string& variable) {
   std::string out = "  if (!Same(\"a hibajelző a lépés után eltér\", " +
-                    CxxLiteral(FlagWords(expected.error)) +
+                    CxxLiteral(model::FlagWord(expected.error)) +
                     ", Flag(ErrorFlag(" + variable +
                     ")))) {\n    return false;\n  }\n";
   if (!names.link_fields || !links) return out;

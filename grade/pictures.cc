@@ -279,9 +279,6 @@ std::string Figure(const model::Sketch& sketch, const model::Sketch* rules) {
   for (const std::string& note : notes) {
     out += "<p class=\"state\">" + Escaped(note) + "</p>\n";
   }
-  const auto flag = [](bool error) {
-    return std::string(error ? "beállítva" : "törölve");
-  };
   // A value and, where it differs from the rules', marked with theirs.
   const auto value = [](const std::string& text, const std::string& theirs) {
     if (theirs.empty() || theirs == text) return Escaped(text);
@@ -292,7 +289,8 @@ std::string Figure(const model::Sketch& sketch, const model::Sketch* rules) {
          value(std::to_string(sketch.count),
                rules == nullptr ? "" : std::to_string(rules->count)) +
          ", hibajelző: " +
-         value(flag(sketch.error), rules == nullptr ? "" : flag(rules->error)) +
+         value(model::FlagWord(sketch.error),
+               rules == nullptr ? "" : model::FlagWord(rules->error)) +
          "</p>\n";
   return out + "</figure>\n";
 }

@@ -94,9 +94,11 @@ std::string ElementLine(std::size_t index, std::string_view text,
          ShortQuoted(text);
 }
 
+std::string FlagWord(bool error) { return error ? "beállítva" : "törölve"; }
+
 std::string StateLine(long long count, bool error) {
   return "  count: " + std::to_string(count) +
-         ", hibajelző: " + (error ? "beállítva" : "törölve");
+         ", hibajelző: " + FlagWord(error);
 }
 
 bool Elision::Draws(std::size_t index, bool says_more,

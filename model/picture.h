@@ -33,6 +33,9 @@ std::string ShortQuoted(std::string_view text);
 // The line of the element at `index` (from 0): "> 2. "b"" on the cursor.
 std::string ElementLine(std::size_t index, std::string_view text, bool current);
 
+// The error flag in words: "beállítva" or "törölve".
+std::string FlagWord(bool error);
+
 // "  count: 3, hibajelző: beállítva"
 std::string StateLine(long long count, bool error);
 
