@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -44,7 +43,6 @@
 #include "grade/canvas.h"
 #include "grade/formats.h"
 #include "grade/grade.h"
-#include "grade/moodle.h"
 #include "grade/previous.h"
 #include "grade/results.h"
 #include "kit/build.h"
@@ -330,6 +328,30 @@ std::vector<std::string> Texts(
   return texts;
 }
 
+// Whether `folder` is named as Moodle names a submission's:
+// "Kiss Anna_123456_assignsubmission_file_".
+bool IsMoodleSubmission(const std::filesystem::path& folder) {
+  return utf8::Text(folder.filename()).find("_assignsubmission_") !=
+         std::string::npos;
+}
+
+// Moodle's "Download all submissions" unpacked: the students' folders in
+// `folder`, where it holds such folders alone (a Mac's bookkeeping aside);
+// none where it is not one.
+std::vector<std::string> MoodleSubmissionsIn(
+    const std::filesystem::path& folder) {
+  bool files = false;
+  std::vector<std::filesystem::path> below = FoldersBelow(folder, files);
+  std::erase_if(below, [](const std::filesystem::path& path) {
+    return path.filename() == "__MACOSX";
+  });
+  if (files || below.empty() ||
+      !std::ranges::all_of(below, IsMoodleSubmission)) {
+    return {};
+  }
+  return Texts(below);
+}
+
 // The folders of a class given as one archive (a course system's "download
 // all submissions"), unpacked into the work folder: those below the one
 // folder that wraps them all, or, for Canvas's download of files side by
@@ -343,11 +365,7 @@ std::vector<std::string> SubmissionsIn(std::filesystem::path root,
     // A class of one: the folder below is its submission, not a wrapper.
     bool holds_files = false;
     static_cast<void>(FoldersBelow(below.front(), holds_files));
-    if (holds_files ||
-        utf8::Text(below.front().filename()).find("_assignsubmission_") !=
-            std::string::npos) {
-      break;
-    }
+    if (holds_files || IsMoodleSubmission(below.front())) break;
     root = below.front();
     below = FoldersBelow(root, files);
   }
@@ -367,19 +385,8 @@ std::filesystem::path UnpackedClass(const std::filesystem::path& archive,
   if (work_given) {
     return utf8::Path(work) / ("class-" + std::to_string(index + 1));
   }
-  std::string name = utf8::Text(archive.filename());
-  std::string lower = name;
-  std::ranges::transform(lower, lower.begin(), [](char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  });
-  for (const std::string_view ending :
-       {".tar.gz", ".tgz", ".zip", ".tar", ".7z"}) {
-    if (name.size() > ending.size() && lower.ends_with(ending)) {
-      name.resize(name.size() - ending.size());
-      break;
-    }
-  }
-  return archive.parent_path() / utf8::Path(name + ".listcheck");
+  return archive.parent_path() /
+         utf8::Path(kit::ArchiveStem(archive) + ".listcheck");
 }
 
 // The folders to grade: those given, with each archive among them, and
@@ -410,7 +417,7 @@ std::optional<std::vector<std::string>> ClassFolders(
         std::ranges::copy(Texts(FoldersBelow(canvas, files)),
                           std::back_inserter(folders));
       } else if (const std::vector<std::string> students =
-                     directory ? grade::MoodleSubmissionsIn(path)
+                     directory ? MoodleSubmissionsIn(path)
                                : std::vector<std::string>{};
                  !students.empty()) {
         // Moodle's download unpacked, given as one folder: its class.

@@ -163,17 +163,31 @@ std::string UnpackEntries(archive* reader, const std::string& name,
 
 #endif
 
+// The ending of an archive's name that this unpacks, in lower case, within
+// `lower_name`; "" where it has none.
+std::string_view ArchiveEnding(std::string_view lower_name) {
+  constexpr std::array<std::string_view, 5> kEndings = {".zip", ".tar.gz",
+                                                        ".tgz", ".tar", ".7z"};
+  for (const std::string_view ending : kEndings) {
+    if (lower_name.size() > ending.size() && lower_name.ends_with(ending)) {
+      return ending;
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 bool CanUnpack() { return LISTCHECK_HAS_LIBARCHIVE != 0; }
 
 bool IsArchive(const std::filesystem::path& path) {
-  const std::string name = Lower(utf8::Text(path.filename()));
-  constexpr std::array<std::string_view, 5> kEndings = {".zip", ".tar.gz",
-                                                        ".tgz", ".tar", ".7z"};
-  return std::ranges::any_of(kEndings, [&name](std::string_view ending) {
-    return name.size() > ending.size() && name.ends_with(ending);
-  });
+  return !ArchiveEnding(Lower(utf8::Text(path.filename()))).empty();
+}
+
+std::string ArchiveStem(const std::filesystem::path& path) {
+  std::string name = utf8::Text(path.filename());
+  name.resize(name.size() - ArchiveEnding(Lower(name)).size());
+  return name;
 }
 
 std::string Unpack(const std::filesystem::path& archive_file,

@@ -28,6 +28,10 @@ bool CanUnpack();
 // Whether `path`'s name is that of an archive this unpacks.
 bool IsArchive(const std::filesystem::path& path);
 
+// `path`'s name without the ending that makes it an archive's:
+// "osztaly.tar.gz" gives "osztaly".
+std::string ArchiveStem(const std::filesystem::path& path);
+
 // Unpacks `archive` into `into`, which it makes; gives "" or why not, in
 // Hungarian, naming the archive by its file name.
 std::string Unpack(const std::filesystem::path& archive,
