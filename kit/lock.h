@@ -31,6 +31,14 @@ struct TreeLock {
 bool LockTree(const std::filesystem::path& build,
               std::chrono::steady_clock::time_point deadline, TreeLock& lock);
 
+// The platform's part (lock_posix.cc, lock_windows.cc): the lock file
+// opened, not inherited by the commands a run starts (-1 where it cannot
+// be), one try at its lock, and its closing, which frees the lock.
+std::intptr_t OpenLockFile(const std::filesystem::path& file);
+enum class Tried { kLocked, kBusy, kFailed };
+Tried TryLock(std::intptr_t handle);
+void CloseLockFile(std::intptr_t handle);
+
 }  // namespace kit
 
 #endif  // LISTCHECK_KIT_LOCK_H_
