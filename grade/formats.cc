@@ -674,8 +674,8 @@ void AddToGroup(FolderGroups& groups, const std::string& key,
   group->second.push_back(index);
 }
 
-// The link to the reports of folder `index`.
-// Folder `index`'s link, named as the table names it (`names`).
+// The link to the reports of folder `index`, named as the table names it
+// (`names`).
 std::string FolderLink(std::span<const std::string> names, std::size_t index) {
   return "<a href=\"#mappa-" + std::to_string(index + 1) + "\">" +
          Escaped(names[index]) + "</a>";

@@ -95,12 +95,12 @@ FolderResult GradeFolder(const Grading& grading, const std::string& folder,
             .count();
     return result;
   };
-  // The judge comes with the parts or is installed; without either the
-  // folder's build makes its own.
   if (kit::HoldsNoFile(folder)) {
     result.build_reason = std::string(kNoSubmission);
     return finish();
   }
+  // The judge comes with the parts or is installed; without either the
+  // folder's build makes its own.
   std::vector<std::string> targets = {"listcheck-serve"};
   if (grading.judge.empty()) targets.emplace_back("listcheck-deep");
   kit::Ran ran =
